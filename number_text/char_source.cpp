@@ -1,0 +1,31 @@
+#include "char_source.h"
+
+#include <cassert>
+
+namespace quentravolis {
+
+CharSource::CharSource(std::string_view text)
+    : next_(text.data()), limit_(text.data() + text.size()), ended_(true) {}
+
+CharSource::CharSource(Refill refill, void* context, char* buffer, std::size_t capacity)
+    : refill_(refill), context_(context), buffer_(buffer), capacity_(capacity),
+      next_(buffer), limit_(buffer) {}
+
+int CharSource::peek() {
+  if (next_ == limit_ && !ended_) {
+    const std::size_t got = refill_(context_, buffer_, capacity_);
+    next_ = buffer_;
+    limit_ = buffer_ + got;
+    ended_ = got == 0;
+  }
+  if (next_ == limit_) return end;
+  return static_cast<unsigned char>(*next_);
+}
+
+void CharSource::take() {
+  assert(next_ != limit_ && "take() follows a peek() that found a character");
+  ++next_;
+  ++taken_;
+}
+
+}  // namespace quentravolis

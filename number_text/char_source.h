@@ -1,0 +1,39 @@
+// Characters for the number reader, with one character of look-ahead.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace quentravolis {
+
+// Pulls characters from a buffer that a refill function tops up when it runs
+// dry, so the reader never touches a stream and never holds more than the
+// buffer, however long the input.
+class CharSource {
+ public:
+  // Fills up to `capacity` characters into `buffer`; 0 means the input ended.
+  using Refill = std::size_t (*)(void* context, char* buffer, std::size_t capacity);
+  static constexpr int end = -1;
+
+  explicit CharSource(std::string_view text);
+  CharSource(Refill refill, void* context, char* buffer, std::size_t capacity);
+
+  // The next character (0 to 255) without taking it, or `end`. Waits for
+  // input only when nothing is left to look at.
+  int peek();
+  void take();
+  // Characters taken so far.
+  std::size_t taken() const { return taken_; }
+
+ private:
+  Refill refill_ = nullptr;
+  void* context_ = nullptr;
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;
+  const char* next_ = nullptr;
+  const char* limit_ = nullptr;
+  bool ended_ = false;
+  std::size_t taken_ = 0;
+};
+
+}  // namespace quentravolis
