@@ -1,0 +1,247 @@
+// Whole runs of the built program, on files, pipes and a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <termios.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const char* const program = QUENTRAVOLIS_BINARY;
+
+std::string golden(const char* name) {
+  std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string read_all(int descriptor) {
+  std::string got;
+  char chunk[4096];
+  for (long n; (n = read(descriptor, chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<std::size_t>(n));
+  return got;
+}
+
+std::string read_file(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY);
+  std::string got = read_all(descriptor);
+  close(descriptor);
+  return got;
+}
+
+struct Finished {
+  int status;  // as waitpid gives it
+  std::string out;
+  std::string err;
+};
+
+// Starts the program with the given descriptors as its standard streams.
+pid_t start(int in, int out, int err, const char* argument = nullptr) {
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(in, 0);
+    if (out >= 0) {
+      dup2(out, 1);
+    } else {
+      close(1);
+    }
+    dup2(err, 2);
+    signal(SIGPIPE, SIG_DFL);
+    execl(program, program, argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+class TempFile {
+ public:
+  TempFile() {
+    char name[] = "/tmp/quentravolis-run-XXXXXX";
+    descriptor_ = mkstemp(name);
+    path_ = name;
+  }
+  ~TempFile() {
+    close(descriptor_);
+    unlink(path_.c_str());
+  }
+  int descriptor() const { return descriptor_; }
+  const std::string& path() const { return path_; }
+  void fill(const std::string& text) {
+    EXPECT_EQ(write(descriptor_, text.data(), text.size()), static_cast<long>(text.size()));
+    lseek(descriptor_, 0, SEEK_SET);
+  }
+
+ private:
+  int descriptor_;
+  std::string path_;
+};
+
+// Standard input and both outputs on files, as a script would run it.
+Finished run_on_files(const std::string& input, const char* argument = nullptr) {
+  TempFile in, out, err;
+  in.fill(input);
+  int status = 0;
+  waitpid(start(in.descriptor(), out.descriptor(), err.descriptor(), argument), &status, 0);
+  return {status, read_file(out.path()), read_file(err.path())};
+}
+
+int exit_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+TEST(Run, NormalRunOnAFile) {
+  const Finished run = run_on_files("14.2\n");
+  EXPECT_EQ(exit_status(run.status), 0);
+  EXPECT_EQ(run.out, golden("run_14.2.txt"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Run, InputVariantsReadTheSame) {
+  const char* inputs[] = {"14.2", "   \n\n\t14.2\n", "14.2 MHz and the rest\n", "+14.20e0\n"};
+  for (const char* input : inputs) {
+    const Finished run = run_on_files(input, "--ignored-argument");
+    EXPECT_EQ(exit_status(run.status), 0) << input;
+    EXPECT_EQ(run.out, golden("run_14.2.txt")) << input;
+  }
+}
+
+struct FaultRun {
+  const char* input;
+  const char* line;
+};
+
+// A fault leaves the file for standard output empty.
+TEST(Run, FaultRuns) {
+  const FaultRun rows[] = {
+      {"0\n", "Floating point error: Divide by 0.\r\n"},
+      {"-0\n", "Floating point error: Divide by 0.\r\n"},
+      {"1e-37\n", "Floating point error: Overflow.\r\n"},
+      {"2e4932\n", "Floating point error: Overflow.\r\n"},
+      {"+NAN\n", "Floating point error: Domain.\r\n"},
+      {"fourteen\n", "Floating point error: Domain.\r\n"},
+      {"", "Floating point error: Domain.\r\n"},
+  };
+  for (const FaultRun& row : rows) {
+    const Finished run = run_on_files(row.input);
+    EXPECT_EQ(exit_status(run.status), 1) << row.input;
+    EXPECT_EQ(run.out, "") << row.input;
+    EXPECT_EQ(run.err, row.line) << row.input;
+  }
+}
+
+TEST(Run, WriteFailuresAreNotSuccess) {
+  TempFile in, err;
+  in.fill("14.2\n");
+  const int full = open("/dev/full", O_WRONLY);
+  int status = 0;
+  waitpid(start(in.descriptor(), full, err.descriptor()), &status, 0);
+  close(full);
+  EXPECT_EQ(exit_status(status), 1);
+  EXPECT_EQ(read_file(err.path()), "Write error: No space left on device.\r\n");
+
+  lseek(in.descriptor(), 0, SEEK_SET);
+  TempFile err_closed;
+  waitpid(start(in.descriptor(), -1, err_closed.descriptor()), &status, 0);
+  EXPECT_EQ(exit_status(status), 1);
+  EXPECT_EQ(read_file(err_closed.path()), "Write error: Bad file descriptor.\r\n");
+}
+
+TEST(Run, BrokenPipeEndsTheProcessByTheSignal) {
+  TempFile in, err;
+  in.fill("14.2\n");
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);
+  int status = 0;
+  waitpid(start(in.descriptor(), out[1], err.descriptor()), &status, 0);
+  close(out[1]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+}
+
+bool readable_within(int descriptor, int milliseconds) {
+  pollfd wait{descriptor, POLLIN, 0};
+  return poll(&wait, 1, milliseconds) > 0;
+}
+
+// On a pipe nothing is written before the number has been read.
+TEST(Run, PipeHoldsOutputUntilInputArrives) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  TempFile err;
+  const pid_t child = start(in[0], out[1], err.descriptor());
+  close(in[0]);
+  close(out[1]);
+  EXPECT_FALSE(readable_within(out[0], 300));
+  ASSERT_EQ(write(in[1], "14.2\n", 5), 5);
+  close(in[1]);
+  EXPECT_EQ(read_all(out[0]), golden("run_14.2.txt"));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(exit_status(status), 0);
+}
+
+// Reads from the terminal's master side until `ending` has arrived.
+std::string read_until(int master, const std::string& ending) {
+  std::string got;
+  char chunk[4096];
+  while (got.size() < ending.size() || got.compare(got.size() - ending.size(), ending.size(), ending) != 0) {
+    if (!readable_within(master, 5000)) break;
+    const long n = read(master, chunk, sizeof chunk);
+    if (n <= 0) break;
+    got.append(chunk, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// On a terminal the prompt stands complete before any input is sent, and a
+// fault leaves the dialogue up to the heading on the screen.
+TEST(Run, TerminalShowsThePromptBeforeInput) {
+  struct Case {
+    const char* input;
+    const char* last_line;
+    const char* transcript;
+  };
+  for (const Case& c : {Case{"14.2\n", "by the Quentravolis authors\r\n", "run_14.2.txt"},
+                        Case{"0\n", " -=  Formula 486/freq in MHZ.  =-\r\n\r\n", "screen_0.txt"}}) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    // Raw, so that the bytes on the screen side are the program's own.
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    TempFile err;
+    const pid_t child = start(slave, slave, err.descriptor());
+    close(slave);
+
+    const std::string before = read_until(master, "->  ");
+    EXPECT_NE(before.find("Please enter frequency in MHZ. ->  "), std::string::npos) << before;
+    const auto length = static_cast<long>(std::strlen(c.input));
+    ASSERT_EQ(write(master, c.input, static_cast<std::size_t>(length)), length);
+    const std::string after = read_until(master, c.last_line);
+    EXPECT_NE(after.find(c.last_line), std::string::npos) << after;
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(before + after, golden(c.transcript));
+    close(master);
+  }
+}
+
+}  // namespace
