@@ -166,6 +166,10 @@ TEST(ExtendedOperations, MatchTheHardwareOnHardCases) {
     }
   }
 }
+#else
+TEST(ExtendedOperations, MatchTheHardwareOnHardCases) {
+  GTEST_SKIP() << "needs the hardware long double of x86, the 64-bit-significand format";
+}
 #endif
 
 }  // namespace
