@@ -11,15 +11,30 @@ CharSource::CharSource(Refill refill, void* context, char* buffer, std::size_t c
     : refill_(refill), context_(context), buffer_(buffer), capacity_(capacity),
       next_(buffer), limit_(buffer) {}
 
-int CharSource::peek() {
+void CharSource::refill_if_empty() {
   if (next_ == limit_ && !ended_) {
     const std::size_t got = refill_(context_, buffer_, capacity_);
     next_ = buffer_;
     limit_ = buffer_ + got;
     ended_ = got == 0;
   }
+}
+
+int CharSource::peek() {
+  refill_if_empty();
   if (next_ == limit_) return end;
   return static_cast<unsigned char>(*next_);
+}
+
+std::string_view CharSource::buffered() {
+  refill_if_empty();
+  return {next_, static_cast<std::size_t>(limit_ - next_)};
+}
+
+void CharSource::take(std::size_t count) {
+  assert(count <= static_cast<std::size_t>(limit_ - next_) && "take(count) stays within buffered()");
+  next_ += count;
+  taken_ += count;
 }
 
 void CharSource::take() {

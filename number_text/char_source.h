@@ -22,6 +22,12 @@ class CharSource {
   // input only when nothing is left to look at.
   int peek();
   void take();
+  // What is left in the buffer from the next character on, refilled first
+  // when nothing is left; empty at the end of the input. The reader passes
+  // over a run of blanks a buffer at a time through it.
+  std::string_view buffered();
+  // Takes `count` characters of what buffered() showed.
+  void take(std::size_t count);
   // Characters taken so far.
   std::size_t taken() const { return taken_; }
 
@@ -34,6 +40,8 @@ class CharSource {
   const char* limit_ = nullptr;
   bool ended_ = false;
   std::size_t taken_ = 0;
+
+  void refill_if_empty();
 };
 
 }  // namespace quentravolis

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cassert>
 #include <limits>
+#include <string_view>
 
 #include "../work/extended.h"
 
@@ -33,8 +34,35 @@ class NumberScanner {
 bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+// How many characters at the start of `text` are white space. Whole blocks
+// of 64 are tested without an early exit, which compilers turn into vector
+// compares: a gigabyte of blank lines costs little more than reading it.
+std::size_t leading_space(std::string_view text) {
+  constexpr std::size_t block = 64;
+  std::size_t count = 0;
+  while (text.size() - count >= block) {
+    // Byte-wide and without branches, so that it vectorises: neither a
+    // blank nor in the range from tab to carriage return.
+    unsigned char other = 0;
+    for (std::size_t i = 0; i < block; ++i) {
+      const auto c = static_cast<unsigned char>(text[count + i]);
+      other |= static_cast<unsigned char>((c != ' ') & (static_cast<unsigned char>(c - '\t') > '\r' - '\t'));
+    }
+    if (other != 0) break;
+    count += block;
+  }
+  while (count < text.size() && is_space(static_cast<unsigned char>(text[count]))) ++count;
+  return count;
+}
+
+// Across any number of lines, a buffer at a time.
 void skip_space(CharSource& in) {
-  while (is_space(in.peek())) in.take();
+  for (;;) {
+    const std::string_view rest = in.buffered();
+    const std::size_t blanks = leading_space(rest);
+    in.take(blanks);
+    if (blanks < rest.size() || rest.empty()) return;
+  }
 }
 
 // INF or NAN, in capitals, straight after a sign; a partial match stays taken.

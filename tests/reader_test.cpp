@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace quentravolis {
 namespace {
@@ -173,6 +175,47 @@ TEST(Reader, StopsAtTheEndOfTheNumber) {
   ASSERT_TRUE(read.value);
   EXPECT_EQ(bits(*read.value), bits(0x1.c66666p+3f));
   EXPECT_EQ(source.taken(), 6u);
+}
+
+// Blanks are passed over a block of 64 at a time within each refill of the
+// buffer. Whatever the offset of the first other character, in a block, at a
+// block's edge or across a refill, it stops the blanks and stays unread;
+// bytes above 127 are never blanks.
+TEST(Reader, SkipsBlanksABlockAtATime) {
+  struct Text {
+    std::string_view rest;
+  };
+  const CharSource::Refill refill = [](void* context, char* buffer, std::size_t) -> std::size_t {
+    auto& text = *static_cast<Text*>(context);
+    const std::size_t size = std::min<std::size_t>(text.rest.size(), 100);  // not a block multiple
+    text.rest.copy(buffer, size);
+    text.rest.remove_prefix(size);
+    return size;
+  };
+  const std::string blanks = " \t\n\v\f\r";
+  for (const char stop : {'7', 'x', '\0', '\x85', '\xa0', '\x8d'}) {
+    for (std::size_t offset = 0; offset < 300; ++offset) {
+      std::string input;
+      for (std::size_t i = 0; i < offset; ++i) input += blanks[(i * 7 + offset) % blanks.size()];
+      input += stop;
+      input += "  9";
+      Text text{input};
+      char buffer[100];
+      CharSource source(refill, &text, buffer, sizeof buffer);
+      const auto read = read_number(source);
+      const std::string label = "stop " + std::to_string(static_cast<unsigned char>(stop)) +
+                                " after " + std::to_string(offset) + " blanks";
+      if (stop == '7') {
+        ASSERT_TRUE(read.value) << label;
+        EXPECT_EQ(bits(*read.value), bits(7.0f)) << label;
+        EXPECT_EQ(source.taken(), offset + 1) << label;
+      } else {
+        EXPECT_FALSE(read.value) << label;
+        EXPECT_EQ(source.taken(), offset) << label;
+        EXPECT_EQ(source.peek(), static_cast<unsigned char>(stop)) << label;
+      }
+    }
+  }
 }
 
 }  // namespace

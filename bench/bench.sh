@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Measures quentravolis against the floor, a static C program that reads its
+# input once and writes the 14.2 MHz transcript with one write, and prints
+# the figures side by side with their ratios and targets:
+#   - instructions of a whole run under callgrind (stable from run to run),
+#   - the median wall time of interleaved runs, and the peak resident set,
+#   - reading a number behind 1 GiB of blank lines against a bare read loop,
+#   - Google Benchmark figures for the reader and the display.
+# Fails only when a transcript is wrong: the figures are for reading.
+#
+#   bench.sh BUILD_DIR GOLDEN_TRANSCRIPT
+# ROUNDS (default 301) sets the number of timed runs of each program.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+golden=$2
+rounds=${ROUNDS:-301}
+
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target quentravolis \
+  quentravolis_floor quentravolis_read_loop quentravolis_runner quentravolis_reader_bench >/dev/null
+
+program=$build/quentravolis
+floor=$build/bench/quentravolis_floor
+read_loop=$build/bench/quentravolis_read_loop
+runner=$build/bench/quentravolis_runner
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quentravolis-bench.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+printf '14.2\n' >"$scratch/input"
+
+# ratio A B: A / B to two places.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# verdict RATIO LIMIT: whether the ratio is within its target.
+verdict() { awk -v r="$1" -v l="$2" 'BEGIN { print (r <= l) ? "met" : "NOT met" }'; }
+# field NAME LINE: the value of NAME=... in a line of the runner.
+field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+row() { printf '%-40s %14s %14s %7s  %s\n' "$@"; }
+
+wrong=0
+check() {  # check WHAT FILE
+  if ! cmp -s "$golden" "$2"; then
+    echo "WRONG TRANSCRIPT: $1 differs from ${golden##*/}"
+    wrong=1
+  fi
+}
+
+echo "== Linkage"
+for binary in "$program" "$floor"; do
+  if readelf -d "$binary" 2>/dev/null | grep -q NEEDED; then linkage=dynamic; else linkage=static; fi
+  heavy=$(nm -C "$binary" 2>/dev/null | grep -cE 'std::(ios_base|locale|basic_ostream|basic_istream)' || true)
+  printf '%-14s %-8s %8s bytes, iostreams/locale symbols: %s\n' "${binary##*/}" "$linkage" \
+    "$(stat -c %s "$binary")" "$heavy"
+done
+
+echo
+echo "== One run on 14.2, standard output on a file"
+row "" quentravolis floor ratio target
+"$program" <"$scratch/input" >"$scratch/program.txt"
+"$floor" <"$scratch/input" >"$scratch/floor.txt"
+check "quentravolis" "$scratch/program.txt"
+check "the floor" "$scratch/floor.txt"
+
+if command -v valgrind >/dev/null; then
+  instructions() {  # instructions [env -i] PROGRAM
+    "$@" <"$scratch/input" 2>&1 >"$scratch/callgrind.txt" |
+      sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  }
+  cg=(valgrind --tool=callgrind --callgrind-out-file=/dev/null)
+  ours=$(instructions "${cg[@]}" "$program")
+  check "quentravolis under callgrind" "$scratch/callgrind.txt"
+  base=$(instructions "${cg[@]}" "$floor")
+  r=$(ratio "$ours" "$base")
+  row "instructions (callgrind)" "$ours" "$base" "$r" "<= 1.5 $(verdict "$r" 1.5)"
+  # Most of a static run is the C library's start, which scans the
+  # environment: with none, the program's own share shows more.
+  ours=$(instructions env -i "${cg[@]}" "$program")
+  base=$(instructions env -i "${cg[@]}" "$floor")
+  r=$(ratio "$ours" "$base")
+  row "instructions, empty environment" "$ours" "$base" "$r" "(<= 1.5 $(verdict "$r" 1.5))"
+else
+  echo "instructions: valgrind is not installed"
+fi
+
+runs=$("$runner" "$rounds" "$scratch/input" "$scratch/timed" "$program" "$floor")
+check "quentravolis (timed runs)" "$scratch/timed.0"
+check "the floor (timed runs)" "$scratch/timed.1"
+ours=$(sed -n 1p <<<"$runs")
+base=$(sed -n 2p <<<"$runs")
+r=$(ratio "$(field median_us "$ours")" "$(field median_us "$base")")
+row "median wall time of $rounds runs (us)" "$(field median_us "$ours")" "$(field median_us "$base")" \
+  "$r" "<= 1.1 $(verdict "$r" 1.1)"
+short_peak=$(field peak_rss_kb "$ours")
+r=$(ratio "$short_peak" "$(field peak_rss_kb "$base")")
+row "peak resident set (kB)" "$short_peak" "$(field peak_rss_kb "$base")" "$r" "<= 1.1 $(verdict "$r" 1.1)"
+
+echo
+echo "== 14.2 behind 1 GiB of blank lines, against a loop that only reads the file"
+free_kb=$(df -Pk "$scratch" | awk 'NR == 2 { print $4 }')
+if [ "$free_kb" -lt $((1300 * 1024)) ]; then
+  echo "skipped: only $((free_kb / 1024)) MiB free in ${scratch%/*}, 1300 MiB needed"
+else
+  { head -c $((1024 * 1024 * 1024)) < <(yes ''); printf '14.2\n'; } >"$scratch/blank"
+  row "" quentravolis "read loop" ratio target
+  runs=$("$runner" 5 "$scratch/blank" "$scratch/blank-run" "$read_loop" "$program")
+  rm -f "$scratch/blank"
+  check "quentravolis behind 1 GiB of blank lines" "$scratch/blank-run.1"
+  base=$(sed -n 1p <<<"$runs")
+  ours=$(sed -n 2p <<<"$runs")
+  ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
+  r=$(ratio "$(field median_us "$ours")" "$(field median_us "$base")")
+  row "median wall time of 5 runs (ms)" "$(ms "$(field median_us "$ours")")" \
+    "$(ms "$(field median_us "$base")")" "$r" "<= 2 $(verdict "$r" 2)"
+  big_peak=$(field peak_rss_kb "$ours")
+  row "peak resident set (kB)" "$big_peak" "$(field peak_rss_kb "$base")" \
+    "$(ratio "$big_peak" "$(field peak_rss_kb "$base")")" ""
+  if [ "$big_peak" -le "$short_peak" ]; then same="same"; else same="+$((big_peak - short_peak)) kB"; fi
+  row "peak against 14.2 alone (kB)" "$big_peak" "$short_peak" "$(ratio "$big_peak" "$short_peak")" \
+    "same peak: $same"
+fi
+
+echo
+echo "== Google Benchmark: the reader and the display"
+"$build/bench/quentravolis_reader_bench" --benchmark_min_time=0.2 --benchmark_color=false 2>&1 |
+  grep -vE '^\*\*\*|^$'
+
+echo
+if [ "$wrong" -ne 0 ]; then
+  echo "bench: a transcript is wrong"
+  exit 1
+fi
+echo "bench: every transcript matches ${golden##*/}"

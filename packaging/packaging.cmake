@@ -1,0 +1,66 @@
+# Installation and packaging: `cmake --install` puts the program in bin/ and
+# its manual page in share/man/man1/; CPack turns the same tree into a Debian
+# package. Included from the top-level CMakeLists.txt.
+include(GNUInstallDirs)
+install(TARGETS quentravolis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Debian installs manual pages compressed; -n leaves the name and time stamp
+# out of the archive, so the package is the same from build to build.
+set(QUENTRAVOLIS_MAN_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/man/quentravolis.1)
+find_program(QUENTRAVOLIS_GZIP gzip)
+if(QUENTRAVOLIS_GZIP)
+  set(compressed_page ${CMAKE_CURRENT_BINARY_DIR}/man/quentravolis.1.gz)
+  add_custom_command(OUTPUT ${compressed_page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND ${QUENTRAVOLIS_GZIP} -9 -n -c ${QUENTRAVOLIS_MAN_PAGE} > ${compressed_page}
+    DEPENDS ${QUENTRAVOLIS_MAN_PAGE}
+    COMMENT "Compressing the manual page")
+  add_custom_target(quentravolis_man_page ALL DEPENDS ${compressed_page})
+  install(FILES ${compressed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${QUENTRAVOLIS_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(CPACK_PACKAGE_NAME quentravolis)
+set(CPACK_PACKAGE_VENDOR "The Quentravolis authors")
+set(CPACK_PACKAGE_CONTACT "The Quentravolis authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-element wire beam designer for radio amateurs")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Type one frequency in megahertz and quentravolis designs a two-element beam\n"
+  "made of wire for it: a centre-fed driven element, its two legs, a slightly\n"
+  "shorter parasitic director and the spacing between them, all in feet,\n"
+  "followed by a diagram of how the wires hang and some practical advice.\n"
+  "Every figure is computed exactly in single precision, so the output is the\n"
+  "same bytes on every machine.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_STRIP_FILES ON)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CPACK_GENERATOR DEB)
+else()
+  set(CPACK_GENERATOR TGZ)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies as dpkg-shlibdeps finds them in the built program: none for
+# the static program, the C library's package for a shared one.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
+include(CPack)
+
+if(QUENTRAVOLIS_TESTS)
+  add_test(NAME man_page_renders
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man_page_test.sh ${QUENTRAVOLIS_MAN_PAGE})
+  set_tests_properties(man_page_renders PROPERTIES LABELS package SKIP_RETURN_CODE 77)
+  # Both run the installed program, so only where it runs on this machine.
+  if(NOT CMAKE_CROSSCOMPILING)
+    foreach(mode install deb)
+      add_test(NAME package_${mode}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package_test.sh ${mode}
+          ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/golden/run_14.2.txt $<CONFIG>)
+      set_tests_properties(package_${mode} PROPERTIES LABELS package SKIP_RETURN_CODE 77)
+    endforeach()
+  endif()
+endif()
