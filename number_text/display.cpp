@@ -19,10 +19,13 @@ class NumberTextWriter {
     for (auto it = s.rbegin(); it != s.rend(); ++it) put(*it);
   }
   void put_digits(u128 value) {
+    // A 128-bit division is a library call: only while the value needs it.
+    for (; value > UINT64_MAX; value /= 10) put(static_cast<char>('0' + static_cast<int>(value % 10)));
+    auto rest = static_cast<std::uint64_t>(value);
     do {
-      put(static_cast<char>('0' + static_cast<int>(value % 10)));
-      value /= 10;
-    } while (value != 0);
+      put(static_cast<char>('0' + static_cast<int>(rest % 10)));
+      rest /= 10;
+    } while (rest != 0);
   }
   NumberText done() const { return text_; }
 
@@ -42,11 +45,10 @@ u128 power_of_ten(int exponent) {
 }
 
 int decimal_digits(u128 value) {
+  constexpr std::uint64_t nineteen = 10'000'000'000'000'000'000u;  // 10^19
   int digits = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++digits;
-  }
+  for (; value >= nineteen; value /= nineteen) digits += 19;
+  for (auto rest = static_cast<std::uint64_t>(value); rest >= 10; rest /= 10) ++digits;
   return digits;
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-need_packages cmake g++ make libgtest-dev libgmock-dev
+need_packages cmake g++ make libgtest-dev libgmock-dev libmpfr-dev
 cmake --preset release
 cmake --build --preset release -j "$(jobs)"
 ctest --preset release -j "$(jobs)"

@@ -1,0 +1,522 @@
+// Every single-precision frequency through the program's dimension
+// computation and display, against references that share no code with it:
+// the x86-64 hardware (long double for the roundings, double and nearbyint
+// for the tenths) for all 2^32 inputs; MPFR, with the C library's "%.1f" as
+// a third opinion on the tenths, for a seeded sample and for the inputs near
+// a tie or a border.
+//
+//   sweep --all [--threads N] [--seed S] [--rate R] [--first B --count N]
+//   sweep --sample N [--seed S] [--threads N] [--digest | --digest-only]
+//
+// --all exits 77 (skipped) where long double is not the 64-bit-significand
+// type. --sample needs no long double: it compares N seeded bit patterns
+// with MPFR, and --digest prints one hash of every figure's bits and every
+// text, to compare builds on different machines; --digest-only prints it
+// without the comparison, for samples too large for MPFR.
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "number_text/display.h"
+#if QUENTRAVOLIS_WITH_MPFR
+#include "tests/reference/reference.h"
+#endif
+#include "work/dimensions.h"
+#include "work/fault.h"
+
+namespace {
+
+constexpr int skipped = 77;
+constexpr const char* field_names[7] = {"frequency", "halfwave", "lega", "fullwave", "dir", "director", "space"};
+
+std::uint64_t mix(std::uint64_t x) {  // splitmix64's finaliser
+  x += 0x9e3779b97f4a7c15u;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
+  return x ^ (x >> 31);
+}
+
+// The program's answer for one frequency, in the references' shape.
+struct Answer {
+  std::string_view fault;  // empty when the figures are valid
+  float value[7];
+  quentravolis::NumberText text[7];
+};
+
+void program(float frequency, Answer& out) {
+  const auto result = quentravolis::compute_dimensions(frequency);
+  out.fault = result.fault ? quentravolis::fault_word(*result.fault) : std::string_view{};
+  if (result.fault) return;
+  const quentravolis::Dimensions& d = result.value;
+  const float values[7] = {d.frequency, d.halfwave, d.lega, d.fullwave, d.dir, d.director, d.space};
+  for (int i = 0; i < 7; ++i) {
+    out.value[i] = values[i];
+    out.text[i] = quentravolis::show_number(values[i]);
+  }
+}
+
+std::string describe_bits(std::uint32_t bits) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "0x%08" PRIx32 " (%.9g)", bits, static_cast<double>(std::bit_cast<float>(bits)));
+  return buffer;
+}
+
+[[maybe_unused]] std::string printf_tenths(float value);
+
+// Compares the program with MPFR; returns a description of the first
+// difference, or an empty string.
+std::string against_mpfr(std::uint32_t bits, const Answer& answer) {
+#if !QUENTRAVOLIS_WITH_MPFR
+  (void)bits;
+  (void)answer;
+  return {};
+#else
+  const float frequency = std::bit_cast<float>(bits);
+  const reference::Figures expected = reference::dimensions(frequency);
+  if (expected.fault != answer.fault)
+    return describe_bits(bits) + ": fault '" + std::string(answer.fault) + "', MPFR '" + expected.fault + "'";
+  if (!expected.fault.empty()) return {};
+  for (int i = 0; i < 7; ++i) {
+    const std::uint32_t got = std::bit_cast<std::uint32_t>(answer.value[i]);
+    const std::uint32_t want = std::bit_cast<std::uint32_t>(expected.value[i]);
+    if (got != want)
+      return describe_bits(bits) + ": " + field_names[i] + " " + describe_bits(got) + ", MPFR " + describe_bits(want);
+    const std::string text = reference::show(expected.value[i]);
+    if (answer.text[i].view() != text)
+      return describe_bits(bits) + ": " + field_names[i] + " shows '" + std::string(answer.text[i].view()) +
+             "', MPFR '" + text + "'";
+    const std::string tenths = printf_tenths(expected.value[i]);
+    if (!tenths.empty() && tenths != text)
+      return describe_bits(bits) + ": " + field_names[i] + " MPFR shows '" + text + "', printf '" + tenths + "'";
+  }
+  return {};
+#endif
+}
+
+constexpr bool with_mpfr = QUENTRAVOLIS_WITH_MPFR != 0;
+
+struct Tally {
+  std::atomic<std::uint64_t> compared{0}, differed{0}, mpfr_compared{0}, mpfr_differed{0}, mpfr_chosen{0};
+  std::mutex mutex;
+  int reported = 0;
+  void report(const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (reported++ < 20) std::fprintf(stderr, "DIFFERENCE %s\n", what.c_str());
+  }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool hardware_extended = std::numeric_limits<long double>::digits == 64;
+#else
+constexpr bool hardware_extended = false;
+#endif
+
+// ---- The fast reference: x87 long double for the roundings, printf for
+// the tenths. Each step is evaluated in long double (64-bit significand,
+// round to nearest even) and converted to float by the hardware.
+struct Fast {
+  const char* fault = nullptr;
+  float value[7];
+  bool near_tie = false;    // a rounded quotient or product close to a single-precision midpoint
+  bool director_tie = false;  // the same for the exact difference of step 5
+};
+
+// A 64-bit intermediate whose 40 bits below the single significand lie
+// within 2^20 of one half of a single unit: the inputs on which a wrong
+// first rounding or a lost sticky bit would show.
+bool near_midpoint(long double x) {
+  std::uint64_t significand;  // the x87 format keeps it, explicit top bit, in its low 8 bytes
+  std::memcpy(&significand, &x, sizeof significand);
+  const std::uint64_t low = significand & ((std::uint64_t{1} << 40) - 1);
+  const std::uint64_t half = std::uint64_t{1} << 39;
+  return significand != 0 && (low > half ? low - half : half - low) <= (std::uint64_t{1} << 20);
+}
+
+void fast_dimensions(float frequency, Fast& out) {
+  out.value[0] = frequency;
+  out.fault = nullptr;
+  out.near_tie = false;
+  out.director_tie = false;
+  if (std::isnan(frequency)) {
+    out.fault = "Domain";
+    return;
+  }
+  if (frequency == 0) {
+    out.fault = "Divide by 0";
+    return;
+  }
+  const auto step = [&out](long double wide, float& result) {
+    if (near_midpoint(wide)) out.near_tie = true;
+    result = static_cast<float>(wide);
+    if (std::isinf(result)) out.fault = "Overflow";  // every operand here is finite
+    return out.fault == nullptr;
+  };
+  const long double two = 2.0;
+  const long double ratio = 0.05;  // the double nearest 0.05, widened exactly
+  float& halfwave = out.value[1];
+  float& lega = out.value[2];
+  float& fullwave = out.value[3];
+  float& dir = out.value[4];
+  float& director = out.value[5];
+  float& space = out.value[6];
+  const long double f = frequency;
+  if (std::isinf(frequency)) {
+    halfwave = static_cast<float>(468.0L / f);
+  } else if (!step(468.0L / f, halfwave)) {
+    return;
+  }
+  const long double h = halfwave;
+  if (!step(h / two, lega) || !step(h * two, fullwave) || !step(h * ratio, dir)) return;
+  // halfwave - dir is exact in 64 bits; a tie of its single rounding is
+  // frequent (one in 32), and no double rounding can hide in it.
+  const long double difference = h - static_cast<long double>(dir);
+  out.director_tie = near_midpoint(difference);
+  const bool was_near = out.near_tie;
+  if (!step(difference, director)) return;
+  out.near_tie = was_near;
+  step(static_cast<long double>(lega) / two, space);
+}
+
+struct PowersOfTen {
+  unsigned __int128 exact[40];
+  PowersOfTen() {
+    exact[0] = 1;
+    for (int i = 1; i < 40; ++i) exact[i] = exact[i - 1] * 10;
+  }
+};
+const PowersOfTen powers;
+
+// What the display of one value tells the choice of inputs for MPFR.
+struct Ties {
+  bool tenths = false;    // ten times a value lies within 2^-20 of a tie
+  bool quotient = false;  // so does the 18-digit quotient
+};
+
+// The nearest integer, ties to even, by the hardware's own rounding of a sum
+// whose last place is one (nearbyint saves and restores the whole
+// floating-point environment, which costs more than the rest of the display).
+double nearest_integer(double x) {
+  constexpr double big = 0x1p52;
+  return x < big ? (x + big) - big : x;
+}
+long double nearest_integer(long double x) {
+  constexpr long double big = 0x1p63L;
+  return x < big ? (x + big) - big : x;
+}
+
+// Writes an integer's decimal digits at `p`; returns the end.
+char* put_decimal(char* p, std::uint64_t value) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+// The display text into `out` (at least 64 characters), by the hardware:
+// below 10^18 ten times the value, exact in double, rounded to an integer by
+// nearbyint (ties to even); from 10^18 on the magnitude divided by an exact
+// power of ten in long double (the 64-bit rounding), then nearbyint.
+void fast_show(float value, char* out, Ties& ties) {
+  constexpr double close = 0x1p-20;
+  const bool negative = std::signbit(value);
+  if (std::isnan(value) || std::isinf(value)) {
+    std::strcpy(out, std::isnan(value) ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF"));
+    return;
+  }
+  char* p = out;
+  if (negative) *p++ = '-';
+  const float magnitude = std::fabs(value);
+  if (magnitude < 1e18f) {
+    const double tenfold = 10.0 * static_cast<double>(magnitude);  // exact: 28 bits
+    const double rounded = nearest_integer(tenfold);
+    if (std::fabs(std::fabs(tenfold - rounded) - 0.5) <= close) ties.tenths = true;
+    const auto tenths = static_cast<std::uint64_t>(rounded);
+    p = put_decimal(p, tenths / 10);
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + tenths % 10);
+    *p = 0;
+    return;
+  }
+  // A float this large is an integer below 2^128.
+  int exponent;
+  const float fraction = std::frexp(magnitude, &exponent);
+  const auto integer = static_cast<unsigned __int128>(static_cast<std::uint32_t>(std::ldexp(fraction, 24)))
+                       << (exponent - 24);
+  int digits = 19;
+  while (digits < 39 && integer >= powers.exact[digits]) ++digits;
+  const int dropped = digits - 18;
+  const auto power = static_cast<long double>(powers.exact[dropped]);  // 10^21 at most: exact
+  const long double quotient = static_cast<long double>(magnitude) / power;
+  const long double rounded = nearest_integer(quotient);
+  if (std::fabs(std::fabs(quotient - rounded) - 0.5L) <= close) ties.quotient = true;
+  p = put_decimal(p, static_cast<std::uint64_t>(rounded));
+  for (int i = 0; i < dropped; ++i) *p++ = '0';
+  std::strcpy(p, ".0");
+}
+
+// The C library's "%.1f", which rounds exactly with ties to even, as a third
+// opinion on the inputs that MPFR sees; empty from 10^18 on, where the
+// display keeps only 18 digits.
+std::string printf_tenths(float value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e18f) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  return text;
+}
+
+// Inputs that MPFR sees besides the seeded sample: zero and its neighbours,
+// every 256th subnormal, the normal and overflow borders, 10^18 and 0.05 in
+// the display, the largest values, infinity and a spread of NaNs.
+bool at_border(std::uint32_t bits) {
+  const std::uint32_t magnitude = bits & 0x7fffffffu;
+  const auto near = [magnitude](float centre) {
+    const std::uint32_t c = std::bit_cast<std::uint32_t>(centre);
+    return (magnitude > c ? magnitude - c : c - magnitude) <= 256;
+  };
+  if (magnitude < 0x00800000u && magnitude % 256 == 0) return true;
+  if (magnitude >= 0x7f800000u) return magnitude <= 0x7f800100u || magnitude >= 0x7fffff00u ||
+                                        (magnitude >= 0x7fc00000u && magnitude <= 0x7fc00100u) ||
+                                        magnitude % 65536 == 0;
+  return near(0) || near(std::numeric_limits<float>::min()) || near(std::ldexp(468.0f, -128)) ||
+         near(std::ldexp(468.0f, -127)) || near(std::ldexp(1.0f, -51)) || near(1e18f) || near(0.05f) ||
+         near(std::ldexp(1.0f, 127)) || near(std::numeric_limits<float>::max()) || near(468.0f * 20) ||
+         near(468.0f / 1e18f);
+}
+
+int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint64_t begin, std::uint64_t total) {
+  if (!hardware_extended || !with_mpfr) {
+    std::printf("sweep: skipped: the exhaustive comparison needs the x86-64 64-bit-significand long double"
+                " and GNU MPFR\n");
+    return skipped;
+  }
+  Tally tally;
+  constexpr std::uint64_t chunk = std::uint64_t{1} << 16;
+  std::atomic<std::uint64_t> next{0};
+  const std::uint64_t seed_mix = mix(seed);
+  const auto work = [&] {
+    Answer answer;
+    Fast fast;
+    char text[64];
+    for (;;) {
+      const std::uint64_t first = next.fetch_add(chunk);
+      if (first >= total) return;
+      std::uint64_t compared = 0, differed = 0, mpfr_compared = 0, mpfr_differed = 0, chosen = 0;
+      for (std::uint64_t n = begin + first; n < begin + std::min(first + chunk, total); ++n) {
+        const auto bits = static_cast<std::uint32_t>(n);
+        const float frequency = std::bit_cast<float>(bits);
+        program(frequency, answer);
+        fast_dimensions(frequency, fast);
+        ++compared;
+        Ties ties;
+        std::string difference;
+        const std::string_view fault = fast.fault ? std::string_view(fast.fault) : std::string_view{};
+        if (fault != answer.fault) {
+          difference = describe_bits(bits) + ": fault '" + std::string(answer.fault) + "', hardware '" +
+                       std::string(fault) + "'";
+        } else if (fault.empty()) {
+          for (int i = 0; i < 7 && difference.empty(); ++i) {
+            const std::uint32_t got = std::bit_cast<std::uint32_t>(answer.value[i]);
+            const std::uint32_t want = std::bit_cast<std::uint32_t>(fast.value[i]);
+            if (got != want) {
+              difference = describe_bits(bits) + ": " + field_names[i] + " " + describe_bits(got) +
+                           ", hardware " + describe_bits(want);
+              break;
+            }
+            fast_show(fast.value[i], text, ties);
+            if (answer.text[i].view() != text)
+              difference = describe_bits(bits) + ": " + field_names[i] + " shows '" +
+                           std::string(answer.text[i].view()) + "', hardware '" + text + "'";
+          }
+        }
+        if (!difference.empty()) {
+          ++differed;
+          tally.report(difference);
+        }
+        // Ties of the display's roundings and of the director's difference
+        // are hundreds of millions: the fast reference checks all of them,
+        // MPFR one in 64. Every near tie of a quotient or product goes to MPFR.
+        const std::uint64_t draw = mix(n ^ seed_mix);
+        const bool sampled = draw % rate == 0;
+        const bool frequent_tie = (ties.tenths || ties.quotient || fast.director_tie) && (draw >> 32) % 64 == 0;
+        if (sampled || fast.near_tie || frequent_tie || at_border(bits)) {
+          if (!sampled) ++chosen;
+          ++mpfr_compared;
+          const std::string versus = against_mpfr(bits, answer);
+          if (!versus.empty()) {
+            ++mpfr_differed;
+            tally.report(versus);
+          }
+        }
+      }
+      tally.compared += compared;
+      tally.differed += differed;
+      tally.mpfr_compared += mpfr_compared;
+      tally.mpfr_differed += mpfr_differed;
+      tally.mpfr_chosen += chosen;
+    }
+  };
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> pool;
+  for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::uint64_t mpfr = tally.mpfr_compared, chosen = tally.mpfr_chosen;
+  std::printf("sweep: %" PRIu64 " inputs compared with the hardware reference, %" PRIu64 " differed\n",
+              tally.compared.load(), tally.differed.load());
+  std::printf("sweep: %" PRIu64 " inputs compared with MPFR (%" PRIu64 " in the sample of one in %" PRIu64
+              ", seed %" PRIu64 "; %" PRIu64 " more near a tie or a border), %" PRIu64 " differed\n",
+              mpfr, mpfr - chosen, rate, seed, chosen, tally.mpfr_differed.load());
+  std::printf("sweep: %u threads, %.1f s\n", threads, seconds);
+  const bool clean = tally.compared == total && tally.differed == 0 && tally.mpfr_differed == 0;
+  std::printf("sweep: %s\n", clean ? "all inputs agree" : "FAILED");
+  return clean ? 0 : 1;
+}
+
+// FNV-1a over every figure's bits and every text, in input order.
+struct Digest {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  void add(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 0x100000001b3u;
+  }
+  void add_u32(std::uint32_t x) {
+    const unsigned char bytes[4] = {static_cast<unsigned char>(x), static_cast<unsigned char>(x >> 8),
+                                    static_cast<unsigned char>(x >> 16), static_cast<unsigned char>(x >> 24)};
+    add(bytes, 4);
+  }
+  void add_text(std::string_view text) {
+    add_u32(static_cast<std::uint32_t>(text.size()));
+    add(text.data(), text.size());
+  }
+};
+
+int run_sample(std::uint64_t count, unsigned threads, std::uint64_t seed, bool digest, bool compare) {
+  std::vector<std::uint32_t> inputs(count);
+  for (std::uint64_t i = 0; i < count; ++i) inputs[i] = static_cast<std::uint32_t>(mix(seed * 0x100000000u + i));
+  if (digest) {
+    // Each block of inputs is hashed on its own, by any thread, and the
+    // digest hashes the blocks' hashes in input order: the same figure for
+    // any number of threads, fast enough for 10^8 inputs under an emulator.
+    constexpr std::uint64_t block = 1 << 16;
+    std::vector<std::uint64_t> hashes((count + block - 1) / block);
+    std::atomic<std::uint64_t> next_block{0};
+    const auto hash_blocks = [&] {
+      Answer answer;
+      for (std::uint64_t b; (b = next_block.fetch_add(1)) < hashes.size();) {
+        Digest d;
+        for (std::uint64_t n = b * block; n < std::min(count, (b + 1) * block); ++n) {
+          program(std::bit_cast<float>(inputs[n]), answer);
+          d.add_u32(inputs[n]);
+          d.add_text(answer.fault);
+          if (!answer.fault.empty()) continue;
+          for (int i = 0; i < 7; ++i) {
+            d.add_u32(std::bit_cast<std::uint32_t>(answer.value[i]));
+            d.add_text(answer.text[i].view());
+          }
+        }
+        hashes[b] = d.hash;
+      }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 0; i < threads; ++i) pool.emplace_back(hash_blocks);
+    for (std::thread& t : pool) t.join();
+    Digest d;
+    for (const std::uint64_t hash : hashes) {
+      d.add_u32(static_cast<std::uint32_t>(hash));
+      d.add_u32(static_cast<std::uint32_t>(hash >> 32));
+    }
+    std::printf("sweep: digest of %" PRIu64 " inputs, seed %" PRIu64 ": %016" PRIx64 "\n", count, seed, d.hash);
+  }
+  if (!compare) {
+    std::printf("sweep: digest only: no comparison of the sample\n");
+    return 0;
+  }
+  if (!with_mpfr) {
+    std::printf("sweep: built without GNU MPFR: no comparison of the sample\n");
+    return 0;
+  }
+  Tally tally;
+  std::atomic<std::uint64_t> next{0};
+  const auto work = [&] {
+    Answer answer;
+    for (std::uint64_t i; (i = next.fetch_add(1)) < count;) {
+      program(std::bit_cast<float>(inputs[i]), answer);
+      ++tally.mpfr_compared;
+      const std::string versus = against_mpfr(inputs[i], answer);
+      if (!versus.empty()) {
+        ++tally.mpfr_differed;
+        tally.report(versus);
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  std::printf("sweep: %" PRIu64 " seeded inputs compared with MPFR (seed %" PRIu64 "), %" PRIu64 " differed\n",
+              tally.mpfr_compared.load(), seed, tally.mpfr_differed.load());
+  return tally.mpfr_differed == 0 ? 0 : 1;
+}
+
+bool mpfr_thread_safe() {
+#if QUENTRAVOLIS_WITH_MPFR
+  return reference::thread_safe();
+#else
+  return true;
+#endif
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: sweep --all [--threads N] [--seed S] [--rate R] [--first B --count N]\n"
+               "       sweep --sample N [--seed S] [--threads N] [--digest | --digest-only]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool all = false, digest = false, compare = true;
+  std::uint64_t sample = 0, seed = 20261222, rate = 1024, first = 0, count = std::uint64_t{1} << 32;
+  unsigned threads = std::thread::hardware_concurrency();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const auto number = [&]() -> std::uint64_t {
+      if (i + 1 >= argc) std::exit(usage());
+      return std::strtoull(argv[++i], nullptr, 0);
+    };
+    if (arg == "--all") all = true;
+    else if (arg == "--digest") digest = true;
+    else if (arg == "--digest-only") digest = true, compare = false;
+    else if (arg == "--sample") sample = number();
+    else if (arg == "--seed") seed = number();
+    else if (arg == "--rate") rate = number();
+    else if (arg == "--first") first = number();
+    else if (arg == "--count") count = number();
+    else if (arg == "--threads") threads = static_cast<unsigned>(number());
+    else return usage();
+  }
+  if (threads == 0) threads = 1;
+  if (rate == 0 || all == (sample != 0) || first + count > (std::uint64_t{1} << 32)) return usage();
+  if (threads > 1 && with_mpfr && !mpfr_thread_safe()) {
+    std::printf("sweep: this MPFR keeps no per-thread state; running on one thread\n");
+    threads = 1;
+  }
+  return all ? run_all(threads, seed, rate, first, count) : run_sample(sample, threads, seed, digest, compare);
+}
