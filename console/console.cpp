@@ -20,9 +20,16 @@ constexpr int standard_output = 1;
 constexpr int standard_error = 2;
 
 #ifdef _WIN32
+// Windows has no SIGPIPE. The C library reports a pipe whose reader has gone
+// as EINVAL; it is a broken pipe, and the write error says so.
 long write_some(int descriptor, const char* bytes, std::size_t size) {
   const unsigned chunk = size > 0x4000'0000u ? 0x4000'0000u : static_cast<unsigned>(size);
-  return _write(descriptor, bytes, chunk);
+  const int written = _write(descriptor, bytes, chunk);
+  if (written < 0 && errno == EINVAL) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) errno = EPIPE;
+  }
+  return written;
 }
 long read_some(int descriptor, char* bytes, std::size_t size) {
   const unsigned chunk = size > 0x4000'0000u ? 0x4000'0000u : static_cast<unsigned>(size);
