@@ -69,7 +69,7 @@ if command -v valgrind >/dev/null; then
   check "quentravolis under callgrind" "$scratch/callgrind.txt"
   base=$(instructions "${cg[@]}" "$floor")
   r=$(ratio "$ours" "$base")
-  row "instructions (callgrind)" "$ours" "$base" "$r" "<= 1.5 $(verdict "$r" 1.5)"
+  row "instructions (callgrind, $(env | wc -l) env lines)" "$ours" "$base" "$r" "<= 1.5 $(verdict "$r" 1.5)"
   # Most of a static run is the C library's start, which scans the
   # environment: with none, the program's own share shows more.
   ours=$(instructions env -i "${cg[@]}" "$program")
@@ -112,9 +112,12 @@ else
   big_peak=$(field peak_rss_kb "$ours")
   row "peak resident set (kB)" "$big_peak" "$(field peak_rss_kb "$base")" \
     "$(ratio "$big_peak" "$(field peak_rss_kb "$base")")" ""
-  if [ "$big_peak" -le "$short_peak" ]; then same="same"; else same="+$((big_peak - short_peak)) kB"; fi
+  # A long input fills the whole 16 KiB input buffer where a short one
+  # touches one page of it: the peak grows by those pages, never with the
+  # length of the input.
+  if [ "$big_peak" -le "$short_peak" ]; then same="met"; else same="NOT met (+$((big_peak - short_peak)) kB)"; fi
   row "peak against 14.2 alone (kB)" "$big_peak" "$short_peak" "$(ratio "$big_peak" "$short_peak")" \
-    "same peak: $same"
+    "same peak $same"
 fi
 
 echo

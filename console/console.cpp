@@ -66,26 +66,28 @@ struct Translated {
   std::size_t characters;
   std::size_t bytes;
 };
+// Pointers rather than indices: every write of the run passes through here,
+// and the loop is most of what a line costs.
 Translated translate(std::string_view text, std::size_t limit, char* out, std::size_t room) {
-  std::size_t taken = 0;
-  std::size_t put = 0;
-  while (taken < text.size() && taken < limit) {
-    const std::size_t span_limit = text.size() < limit ? text.size() : limit;
-    const void* found = std::memchr(text.data() + taken, '\n', span_limit - taken);
-    const std::size_t line_end =
-        found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : span_limit;
-    std::size_t plain = line_end - taken;
-    if (plain > room - put) plain = room - put;
-    std::memcpy(out + put, text.data() + taken, plain);
-    taken += plain;
+  const char* const first = text.data();
+  const char* const end = first + (text.size() < limit ? text.size() : limit);
+  char* const out_end = out + room;
+  const char* in = first;
+  char* put = out;
+  while (in != end) {
+    const auto* line_end =
+        static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
+    std::size_t plain = static_cast<std::size_t>((line_end ? line_end : end) - in);
+    if (plain > static_cast<std::size_t>(out_end - put)) plain = static_cast<std::size_t>(out_end - put);
+    std::memcpy(put, in, plain);
     put += plain;
-    if (taken < line_end || taken == span_limit) break;
-    if (room - put < 2) break;
-    out[put++] = '\r';
-    out[put++] = '\n';
-    ++taken;
+    in += plain;
+    if (in != line_end || out_end - put < 2) break;
+    *put++ = '\r';
+    *put++ = '\n';
+    ++in;
   }
-  return {taken, put};
+  return {static_cast<std::size_t>(in - first), static_cast<std::size_t>(put - out)};
 }
 
 }  // namespace

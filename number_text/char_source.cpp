@@ -20,12 +20,6 @@ void CharSource::refill_if_empty() {
   }
 }
 
-int CharSource::peek() {
-  refill_if_empty();
-  if (next_ == limit_) return end;
-  return static_cast<unsigned char>(*next_);
-}
-
 std::string_view CharSource::buffered() {
   refill_if_empty();
   return {next_, static_cast<std::size_t>(limit_ - next_)};
@@ -35,12 +29,6 @@ void CharSource::take(std::size_t count) {
   assert(count <= static_cast<std::size_t>(limit_ - next_) && "take(count) stays within buffered()");
   next_ += count;
   taken_ += count;
-}
-
-void CharSource::take() {
-  assert(next_ != limit_ && "take() follows a peek() that found a character");
-  ++next_;
-  ++taken_;
 }
 
 }  // namespace quentravolis

@@ -1,6 +1,7 @@
 // Characters for the number reader, with one character of look-ahead.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 
@@ -19,9 +20,17 @@ class CharSource {
   CharSource(Refill refill, void* context, char* buffer, std::size_t capacity);
 
   // The next character (0 to 255) without taking it, or `end`. Waits for
-  // input only when nothing is left to look at.
-  int peek();
-  void take();
+  // input only when nothing is left to look at. Inline, as a number's every
+  // character passes through both.
+  int peek() {
+    if (next_ == limit_) refill_if_empty();
+    return next_ == limit_ ? end : static_cast<unsigned char>(*next_);
+  }
+  void take() {
+    assert(next_ != limit_ && "take() follows a peek() that found a character");
+    ++next_;
+    ++taken_;
+  }
   // What is left in the buffer from the next character on, refilled first
   // when nothing is left; empty at the end of the input. The reader passes
   // over a run of blanks a buffer at a time through it.
