@@ -100,14 +100,14 @@ if [ "$free_kb" -lt $((1300 * 1024)) ]; then
 else
   { head -c $((1024 * 1024 * 1024)) < <(yes ''); printf '14.2\n'; } >"$scratch/blank"
   row "" quentravolis "read loop" ratio target
-  runs=$("$runner" 5 "$scratch/blank" "$scratch/blank-run" "$read_loop" "$program")
+  runs=$("$runner" 9 "$scratch/blank" "$scratch/blank-run" "$read_loop" "$program")
   rm -f "$scratch/blank"
   check "quentravolis behind 1 GiB of blank lines" "$scratch/blank-run.1"
   base=$(sed -n 1p <<<"$runs")
   ours=$(sed -n 2p <<<"$runs")
   ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
   r=$(ratio "$(field median_us "$ours")" "$(field median_us "$base")")
-  row "median wall time of 5 runs (ms)" "$(ms "$(field median_us "$ours")")" \
+  row "median wall time of 9 runs (ms)" "$(ms "$(field median_us "$ours")")" \
     "$(ms "$(field median_us "$base")")" "$r" "<= 2 $(verdict "$r" 2)"
   big_peak=$(field peak_rss_kb "$ours")
   row "peak resident set (kB)" "$big_peak" "$(field peak_rss_kb "$base")" \
