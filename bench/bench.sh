@@ -76,6 +76,16 @@ if command -v valgrind >/dev/null; then
   base=$(instructions env -i "${cg[@]}" "$floor")
   r=$(ratio "$ours" "$base")
   row "instructions, empty environment" "$ours" "$base" "$r" "(<= 1.5 $(verdict "$r" 1.5))"
+  # What main itself costs, the C library's start and exit left out.
+  in_main() {  # in_main PROGRAM
+    valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$1" \
+      <"$scratch/input" >/dev/null 2>&1
+    callgrind_annotate --inclusive=yes --threshold=100 "$scratch/callgrind.out" 2>/dev/null |
+      sed -n 's/^ *\([0-9,]*\) .*:main \[.*/\1/p' | head -n 1 | tr -d ,
+  }
+  ours=$(in_main "$program")
+  base=$(in_main "$floor")
+  row "instructions in main" "$ours" "$base" "" "(the program's own work)"
 else
   echo "instructions: valgrind is not installed"
 fi
