@@ -101,6 +101,10 @@ TEST(Reader, ValueBits) {
       {"1e28", 0x1.027e72p+93f, 4},
       {"1e30", 0x1.93e594p+99f, 4},
       {"1e-30", 0x1.4484cp-100f, 5},
+      // Divided by 10^28 (a full 64-bit significand above the digits'), the
+      // quotient lies just below a single midpoint and rounds up onto it in
+      // 64 bits, then to the even neighbour above: truncating it reads 0x1.fb0fc6p-36.
+      {"288231166364893987e-28", 0x1.fb0fc8p-36f, 22},
       // Subnormals, and the smallest value below which everything is zero.
       {"1e-40", 0x1.16c2p-133f, 5},
       {"3.5e-45", 0x1p-148f, 7},

@@ -121,9 +121,11 @@ Exact exact_product(const Binary& a, const Binary& b) {
   return {u128{a.m} * b.m, a.exponent + b.exponent, false};
 }
 
-// Long division carried to 128 quotient bits: at least 64 of them lie below
-// the leading bit of any quotient of two 64-bit significands, so the guard bit
-// of a 64-bit rounding is always explicit, and the remainder becomes sticky.
+// Long division carried to 128 quotient bits, at least 64 of them below the
+// leading bit, so the guard bit of a 64-bit rounding is always explicit, and
+// the remainder becomes sticky. A full 64-bit divisor above the dividend (a
+// power of ten beyond 10^27) leaves the first quotient word zero: then a third
+// word is taken, or the 64-bit rounding would cut off the remainder unseen.
 Exact exact_quotient(const Binary& a, const Binary& b) {
   assert(a.m != 0 && b.m != 0);
   const u128 dividend = u128{a.m} << std::countl_zero(a.m);
@@ -132,8 +134,13 @@ Exact exact_quotient(const Binary& a, const Binary& b) {
   const u128 rest = dividend % b.m;
   const u128 low_dividend = rest << 64;
   const u128 low = low_dividend / b.m;
-  const bool sticky = low_dividend % b.m != 0;
-  return {(high << 64) | low, a.exponent - dividend_shift - 64 - b.exponent, sticky};
+  const u128 low_rest = low_dividend % b.m;
+  if (high == 0) {
+    const u128 next_dividend = low_rest << 64;
+    return {(low << 64) | (next_dividend / b.m), a.exponent - dividend_shift - 128 - b.exponent,
+            next_dividend % b.m != 0};
+  }
+  return {(high << 64) | low, a.exponent - dividend_shift - 64 - b.exponent, low_rest != 0};
 }
 
 // Aligns the smaller operand to the larger one within 128 bits. When it lies

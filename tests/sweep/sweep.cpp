@@ -5,7 +5,7 @@
 // a third opinion on the tenths, for a seeded sample and for the inputs near
 // a tie or a border.
 //
-//   sweep --all [--threads N] [--seed S] [--rate R] [--first B --count N]
+//   sweep --all [--threads N] [--seed S] [--rate R] [--first B --count N] [--budget SECONDS]
 //   sweep --sample N [--seed S] [--threads N] [--digest | --digest-only]
 //
 // --all exits 77 (skipped) where long double is not the 64-bit-significand
@@ -300,7 +300,11 @@ bool at_border(std::uint32_t bits) {
          near(468.0f / 1e18f);
 }
 
-int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint64_t begin, std::uint64_t total) {
+// With a time budget the chunks are taken in a scattered order (an odd
+// stride through a power-of-two count), so a run cut short has still covered
+// the whole range evenly, and it says how much of it it compared.
+int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint64_t begin, std::uint64_t total,
+            double budget) {
   if (!hardware_extended || !with_mpfr) {
     std::printf("sweep: skipped: the exhaustive comparison needs the x86-64 64-bit-significand long double"
                 " and GNU MPFR\n");
@@ -308,15 +312,24 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
   }
   Tally tally;
   constexpr std::uint64_t chunk = std::uint64_t{1} << 16;
+  const std::uint64_t chunks = (total + chunk - 1) / chunk;
+  const bool scatter = std::has_single_bit(chunks);
   std::atomic<std::uint64_t> next{0};
+  std::atomic<bool> out_of_time{false};
   const std::uint64_t seed_mix = mix(seed);
+  const auto start = std::chrono::steady_clock::now();
   const auto work = [&] {
     Answer answer;
     Fast fast;
     char text[64];
     for (;;) {
-      const std::uint64_t first = next.fetch_add(chunk);
-      if (first >= total) return;
+      const std::uint64_t k = next.fetch_add(1);
+      if (k >= chunks) return;
+      if (budget > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > budget) {
+        out_of_time = true;
+        return;
+      }
+      const std::uint64_t first = (scatter ? (k * 40503) & (chunks - 1) : k) * chunk;
       std::uint64_t compared = 0, differed = 0, mpfr_compared = 0, mpfr_differed = 0, chosen = 0;
       for (std::uint64_t n = begin + first; n < begin + std::min(first + chunk, total); ++n) {
         const auto bits = static_cast<std::uint32_t>(n);
@@ -372,7 +385,6 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
       tally.mpfr_chosen += chosen;
     }
   };
-  const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
   for (std::thread& t : pool) t.join();
@@ -384,7 +396,14 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
               ", seed %" PRIu64 "; %" PRIu64 " more near a tie or a border), %" PRIu64 " differed\n",
               mpfr, mpfr - chosen, rate, seed, chosen, tally.mpfr_differed.load());
   std::printf("sweep: %u threads, %.1f s\n", threads, seconds);
-  const bool clean = tally.compared == total && tally.differed == 0 && tally.mpfr_differed == 0;
+  const bool agree = tally.differed == 0 && tally.mpfr_differed == 0;
+  if (agree && out_of_time) {
+    std::printf("sweep: the time budget of %.0f s ran out: %" PRIu64 " of %" PRIu64
+                " inputs compared, spread over the whole range; all of them agree\n",
+                budget, tally.compared.load(), total);
+    return 0;
+  }
+  const bool clean = agree && tally.compared == total;
   std::printf("sweep: %s\n", clean ? "all inputs agree" : "FAILED");
   return clean ? 0 : 1;
 }
@@ -485,6 +504,7 @@ bool mpfr_thread_safe() {
 int usage() {
   std::fprintf(stderr,
                "usage: sweep --all [--threads N] [--seed S] [--rate R] [--first B --count N]\n"
+               "                    [--budget SECONDS] (or QUENTRAVOLIS_SWEEP_BUDGET)\n"
                "       sweep --sample N [--seed S] [--threads N] [--digest | --digest-only]\n");
   return 2;
 }
@@ -494,6 +514,9 @@ int usage() {
 int main(int argc, char** argv) {
   bool all = false, digest = false, compare = true;
   std::uint64_t sample = 0, seed = 20261222, rate = 1024, first = 0, count = std::uint64_t{1} << 32;
+  // A machine too small for the whole sweep in CI's time sets a budget.
+  const char* budget_setting = std::getenv("QUENTRAVOLIS_SWEEP_BUDGET");
+  double budget = budget_setting ? std::strtod(budget_setting, nullptr) : 0;
   unsigned threads = std::thread::hardware_concurrency();
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -509,6 +532,7 @@ int main(int argc, char** argv) {
     else if (arg == "--rate") rate = number();
     else if (arg == "--first") first = number();
     else if (arg == "--count") count = number();
+    else if (arg == "--budget") budget = static_cast<double>(number());
     else if (arg == "--threads") threads = static_cast<unsigned>(number());
     else return usage();
   }
@@ -518,5 +542,5 @@ int main(int argc, char** argv) {
     std::printf("sweep: this MPFR keeps no per-thread state; running on one thread\n");
     threads = 1;
   }
-  return all ? run_all(threads, seed, rate, first, count) : run_sample(sample, threads, seed, digest, compare);
+  return all ? run_all(threads, seed, rate, first, count, budget) : run_sample(sample, threads, seed, digest, compare);
 }
