@@ -2,7 +2,8 @@
 # Runs a Windows program under wine64 with wine's own messages off. The
 # prefix is $WINEPREFIX when set (CI makes a fresh one in a temporary
 # directory), else one per user under the temporary directory. A missing
-# prefix is made first, once, even when several tests start together.
+# prefix is made first, once, even when several tests start together; with
+# no program named, that is all it does.
 set -eu
 wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all
@@ -14,4 +15,4 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init >/dev/null 2>&1 </dev/null
   ) 9>"$WINEPREFIX.lock"
 fi
-exec "$wine" "$@"
+[ $# -eq 0 ] || exec "$wine" "$@"
