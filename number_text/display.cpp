@@ -38,17 +38,20 @@ namespace {
 constexpr std::uint64_t exact_limit = 1'000'000'000'000'000'000;  // 10^18
 constexpr int carried_digits = 18;
 
-u128 power_of_ten(int exponent) {
-  u128 power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
-}
+// 10^0 to 10^38: every power of ten below 2^128, enough for the integer
+// digits of any single-precision value (at most 39 of them).
+struct PowersOfTen {
+  u128 power[39];
+  constexpr PowersOfTen() : power() {
+    power[0] = 1;
+    for (int i = 1; i < 39; ++i) power[i] = power[i - 1] * 10;
+  }
+};
+constexpr PowersOfTen powers_of_ten;
 
 int decimal_digits(u128 value) {
-  constexpr std::uint64_t nineteen = 10'000'000'000'000'000'000u;  // 10^19
   int digits = 1;
-  for (; value >= nineteen; value /= nineteen) digits += 19;
-  for (auto rest = static_cast<std::uint64_t>(value); rest >= 10; rest /= 10) ++digits;
+  while (digits < 39 && value >= powers_of_ten.power[digits]) ++digits;
   return digits;
 }
 
@@ -69,14 +72,15 @@ struct Leading {
 Leading leading_digits(const Binary& magnitude) {
   const u128 integer = u128{magnitude.m} << magnitude.exponent;
   const int zeros = decimal_digits(integer) - carried_digits;
-  const u128 divisor = power_of_ten(zeros);
-  // The quotient is below 10^18 < 2^60, so three more quotient bits and the
-  // remainder as sticky are enough for its 64-bit rounding.
-  const u128 whole = integer / divisor;
-  const int fraction_bits = 64 - bit_length(whole) + 1;
-  const u128 rest = (integer % divisor) << fraction_bits;
-  const Exact quotient{(whole << fraction_bits) | (rest / divisor), -fraction_bits,
-                       rest % divisor != 0};
+  // Dividing by 10^zeros is dividing by 5^zeros, below 2^49, after a shift:
+  // one division of a 128-bit value by a 64-bit one. The quotient lies from
+  // 10^17 (above 2^56) to below 10^18 (2^60), so eight fraction bits make at
+  // least the 65 bits that its 64-bit rounding needs, the remainder sticky.
+  constexpr int fraction_bits = 8;
+  const auto five_power = static_cast<std::uint64_t>(powers_of_ten.power[zeros] >> zeros);
+  const u128 scaled = u128{magnitude.m} << (magnitude.exponent - zeros + fraction_bits);
+  const u128 whole = scaled / five_power;
+  const Exact quotient{whole, -fraction_bits, scaled - whole * five_power != 0};
   const Rounded extended = round_nearest_even(quotient, 64, -16445);
   const Rounded integral = round_nearest_even({extended.m, extended.exponent, false}, 128, 0);
   return {integral.m << integral.exponent, zeros};

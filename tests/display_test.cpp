@@ -53,6 +53,9 @@ TEST(Display, EighteenDigitsFromTenToTheEighteenth) {
       {1e20f, "100000002004087734000.0"},
       {-1e20f, "-100000002004087734000.0"},
       {std::numeric_limits<float>::max(), "340282346638528860000000000000000000000.0"},
+      // 39 digits, whose 18th is not a zero: a count of 40 digits would
+      // show one digit too few before the zeros.
+      {0x1.f00022p+127f, "329648887755622399000000000000000000000.0"},
       {-std::numeric_limits<float>::max(), "-340282346638528860000000000000000000000.0"},
   };
   expect_rows(rows);

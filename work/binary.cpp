@@ -37,7 +37,15 @@ Rounded round_nearest_even(const Exact& x, int precision, int min_exponent) {
   u128 kept = 0;
   bool above_half = false;
   bool exactly_half = false;
-  if (shift < 128) {
+  if (shift < 64) {
+    // The usual case, and the cheaper one: every removed bit is in the low word.
+    const auto low = static_cast<std::uint64_t>(x.m);
+    const std::uint64_t removed = low & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    kept = x.m >> shift;
+    above_half = removed > half || (removed == half && x.sticky);
+    exactly_half = removed == half && !x.sticky;
+  } else if (shift < 128) {
     const u128 removed = x.m & ((u128{1} << shift) - 1);
     const u128 half = u128{1} << (shift - 1);
     kept = x.m >> shift;
@@ -61,8 +69,9 @@ Rounded round_nearest_even(const Exact& x, int precision, int min_exponent) {
 
 Narrowed round_into(const Exact& x, const Format& format) {
   const Rounded value = round_nearest_even(x, format.precision, format.min_exponent);
+  // A rounded value has all its bits unless it lies at the smallest exponent.
   const bool overflowed =
-      value.m != 0 && value.exponent + bit_length(value.m) > format.max_exponent;
+      value.m != 0 && value.exponent + format.precision > format.max_exponent;
   return {value, overflowed ? Overflowed::yes : Overflowed::no};
 }
 
@@ -128,6 +137,24 @@ Exact exact_product(const Binary& a, const Binary& b) {
 // word is taken, or the 64-bit rounding would cut off the remainder unseen.
 Exact exact_quotient(const Binary& a, const Binary& b) {
   assert(a.m != 0 && b.m != 0);
+  // Halving and the like: a power of two divides exactly.
+  if ((b.m & (b.m - 1)) == 0) {
+    return {a.m, a.exponent - b.exponent - std::countr_zero(b.m), false};
+  }
+  // A divisor of at most 32 bits, as every single-precision one is: 64-bit
+  // divisions give 32 quotient bits at a time below the first 32 or more.
+  if (b.m <= 0xffff'ffffu) {
+    const int shift = std::countl_zero(a.m);
+    const std::uint64_t dividend = a.m << shift;
+    const std::uint64_t high = dividend / b.m;
+    std::uint64_t rest = dividend % b.m;
+    const std::uint64_t middle = (rest << 32) / b.m;
+    rest = (rest << 32) % b.m;
+    const std::uint64_t low = (rest << 32) / b.m;
+    rest = (rest << 32) % b.m;
+    return {(u128{high} << 64) | (middle << 32) | low, a.exponent - shift - 64 - b.exponent,
+            rest != 0};
+  }
   const u128 dividend = u128{a.m} << std::countl_zero(a.m);
   const int dividend_shift = std::countl_zero(a.m);
   const u128 high = dividend / b.m;
