@@ -8,9 +8,22 @@
 
 namespace quentravolis {
 
-// Fills a NumberText from its end, as digits come out lowest first.
+namespace {
+
+// "00" to "99": two digits per division halves the divisions.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
+// Fills a NumberText from its end, as digits come out lowest first. It
+// writes into the caller's text, which is returned as it stands: copying a
+// text just written a character at a time would read it back at once.
 class NumberTextWriter {
  public:
+  explicit NumberTextWriter(NumberText& text) : text_(text) {}
   void put(char c) {
     assert(text_.start_ > 0);
     text_.text_[--text_.start_] = c;
@@ -18,19 +31,20 @@ class NumberTextWriter {
   void put(std::string_view s) {
     for (auto it = s.rbegin(); it != s.rend(); ++it) put(*it);
   }
-  void put_digits(u128 value) {
-    // A 128-bit division is a library call: only while the value needs it.
-    for (; value > UINT64_MAX; value /= 10) put(static_cast<char>('0' + static_cast<int>(value % 10)));
-    auto rest = static_cast<std::uint64_t>(value);
-    do {
-      put(static_cast<char>('0' + static_cast<int>(rest % 10)));
-      rest /= 10;
-    } while (rest != 0);
+  void put_digits(std::uint64_t value) {
+    for (; value >= 100; value /= 100) put_pair(value % 100);
+    if (value >= 10) {
+      put_pair(value);
+    } else {
+      put(static_cast<char>('0' + value));
+    }
   }
-  NumberText done() const { return text_; }
-
  private:
-  NumberText text_;
+  void put_pair(std::uint64_t pair) {
+    put(digit_pairs[2 * pair + 1]);
+    put(digit_pairs[2 * pair]);
+  }
+  NumberText& text_;
 };
 
 namespace {
@@ -49,16 +63,39 @@ struct PowersOfTen {
 };
 constexpr PowersOfTen powers_of_ten;
 
+// 1233 / 4096 lies just below log10(2): from an L-bit number's L - 1 it gives
+// the digit count of 2^(L-1), so the count of any L-bit number is that or
+// one more. Checked here for every length up to 128 bits.
+constexpr int digits_of_lowest(int length) { return ((length - 1) * 1233 >> 12) + 1; }
+constexpr bool estimate_holds() {
+  for (int length = 1; length <= 128; ++length) {
+    const u128 lowest = u128{1} << (length - 1);
+    const int digits = digits_of_lowest(length);
+    if (lowest < powers_of_ten.power[digits - 1]) return false;
+    if (digits < 39 && lowest >= powers_of_ten.power[digits]) return false;
+  }
+  return true;
+}
+static_assert(estimate_holds());
+
 int decimal_digits(u128 value) {
-  int digits = 1;
-  while (digits < 39 && value >= powers_of_ten.power[digits]) ++digits;
-  return digits;
+  const int estimate = digits_of_lowest(bit_length(value));
+  return estimate + (estimate < 39 && value >= powers_of_ten.power[estimate] ? 1 : 0);
 }
 
-// Ten times the magnitude, rounded to an integer with ties to even.
-u128 tenths(const Binary& magnitude) {
+// Whether a finite magnitude is 10^18 or more: from 2^60 on surely, below
+// 2^59 surely not, and in between its integer value decides.
+bool beyond_exact_limit(const Binary& magnitude) {
+  if (magnitude.kind != Binary::Kind::finite || magnitude.exponent < 36) return false;
+  if (magnitude.exponent > 36) return true;
+  return (magnitude.m << 36) >= exact_limit;
+}
+
+// Ten times a magnitude below 10^18, rounded to an integer with ties to even.
+std::uint64_t tenths(const Binary& magnitude) {
+  if (magnitude.kind == Binary::Kind::zero) return 0;
   const Exact ten_times{u128{magnitude.m} * 10, magnitude.exponent, false};
-  const Rounded rounded = round_nearest_even(ten_times, 128, 0);
+  const Rounded rounded = round_nearest_even(ten_times, 64, 0);
   return rounded.m << rounded.exponent;
 }
 
@@ -66,7 +103,7 @@ u128 tenths(const Binary& magnitude) {
 // integer: the leading 18 digits, rounded to a 64-bit significand first and
 // then to an integer, and how many zeros stand after them.
 struct Leading {
-  u128 digits;
+  std::uint64_t digits;
   int zeros;
 };
 Leading leading_digits(const Binary& magnitude) {
@@ -81,8 +118,8 @@ Leading leading_digits(const Binary& magnitude) {
   const u128 scaled = u128{magnitude.m} << (magnitude.exponent - zeros + fraction_bits);
   const u128 whole = scaled / five_power;
   const Exact quotient{whole, -fraction_bits, scaled - whole * five_power != 0};
-  const Rounded extended = round_nearest_even(quotient, 64, -16445);
-  const Rounded integral = round_nearest_even({extended.m, extended.exponent, false}, 128, 0);
+  const Rounded extended = round_nearest_even(quotient, extended_format.precision, extended_format.min_exponent);
+  const Rounded integral = round_nearest_even({extended.m, extended.exponent, false}, 64, 0);
   return {integral.m << integral.exponent, zeros};
 }
 
@@ -90,28 +127,27 @@ Leading leading_digits(const Binary& magnitude) {
 
 NumberText show_number(float value) {
   const Binary number = Binary::of_float(value);
-  NumberTextWriter out;
+  NumberText text;
+  NumberTextWriter out(text);
   if (number.kind == Binary::Kind::infinity || number.kind == Binary::Kind::nan) {
     out.put(number.kind == Binary::Kind::infinity ? "INF" : "NAN");
     out.put(number.negative ? '-' : '+');
-    return out.done();
+    return text;
   }
 
-  const bool large = number.kind == Binary::Kind::finite && number.exponent > 0 &&
-                     (u128{number.m} << number.exponent) >= exact_limit;
-  if (large) {
+  if (beyond_exact_limit(number)) {
     const Leading leading = leading_digits(number);
     out.put(".0");
     for (int i = 0; i < leading.zeros; ++i) out.put('0');
     out.put_digits(leading.digits);
   } else {
-    const u128 ten_times = tenths(number);
-    out.put(static_cast<char>('0' + static_cast<int>(ten_times % 10)));
+    const std::uint64_t ten_times = tenths(number);
+    out.put(static_cast<char>('0' + ten_times % 10));
     out.put('.');
     out.put_digits(ten_times / 10);
   }
   if (number.negative) out.put('-');
-  return out.done();
+  return text;
 }
 
 }  // namespace quentravolis

@@ -41,8 +41,10 @@ TEST(RoundNearestEven, TiesCarriesStickyAndFloors) {
        {u128{1} << 63, 64}},
       {"whole 128 bits cut: above half", {(u128{1} << 127) | 1, -128, false}, 1, 0, {1, 0}},
       {"whole 128 bits cut: tie to zero", {u128{1} << 127, -128, false}, 1, 0, {0, 0}},
-      {"integer rounding of 2.5", {0b101, -1, false}, 128, 0, {2, 0}},
-      {"integer rounding of 3.5", {0b111, -1, false}, 128, 0, {4, 0}},
+      {"integer rounding of 2.5", {0b101, -1, false}, 64, 0, {2, 0}},
+      {"integer rounding of 3.5", {0b111, -1, false}, 64, 0, {4, 0}},
+      {"64 ones and a tie carry out of the word", {(u128{UINT64_MAX} << 1) | 1, 0, false}, 64, -100,
+       {std::uint64_t{1} << 63, 2}},
   };
   for (const RoundingRow& row : rows) {
     const Rounded got = round_nearest_even(row.exact, row.precision, row.min_exponent);
