@@ -106,6 +106,25 @@ std::string against_mpfr(std::uint32_t bits, const Answer& answer) {
 #endif
 }
 
+// Compares the program's display of one bit pattern with MPFR's, and MPFR's
+// with the C library's "%.1f" below 10^18.
+std::string display_against_mpfr(std::uint32_t bits) {
+#if !QUENTRAVOLIS_WITH_MPFR
+  (void)bits;
+  return {};
+#else
+  const float value = std::bit_cast<float>(bits);
+  const std::string text = reference::show(value);
+  const quentravolis::NumberText shown = quentravolis::show_number(value);
+  if (shown.view() != text)
+    return describe_bits(bits) + " shows '" + std::string(shown.view()) + "', MPFR '" + text + "'";
+  const std::string tenths = printf_tenths(value);
+  if (!tenths.empty() && tenths != text)
+    return describe_bits(bits) + " MPFR shows '" + text + "', printf '" + tenths + "'";
+  return {};
+#endif
+}
+
 constexpr bool with_mpfr = QUENTRAVOLIS_WITH_MPFR != 0;
 
 struct Tally {
@@ -229,16 +248,20 @@ char* put_decimal(char* p, std::uint64_t value) {
   return p;
 }
 
-// The display text into `out` (at least 64 characters), by the hardware:
-// below 10^18 ten times the value, exact in double, rounded to an integer by
-// nearbyint (ties to even); from 10^18 on the magnitude divided by an exact
-// power of ten in long double (the 64-bit rounding), then nearbyint.
-void fast_show(float value, char* out, Ties& ties) {
+// The display text into `out` (at least 48 characters), by the hardware;
+// returns its length. Below 10^18 ten times the value, exact in double, is
+// rounded to an integer by the hardware's own rounding (ties to even); from
+// 10^18 on the magnitude is divided by an exact power of ten in long double
+// (the 64-bit rounding) and that is rounded to an integer.
+std::size_t fast_show(float value, char* out, Ties& ties) {
   constexpr double close = 0x1p-20;
-  const bool negative = std::signbit(value);
-  if (std::isnan(value) || std::isinf(value)) {
-    std::strcpy(out, std::isnan(value) ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF"));
-    return;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const std::uint32_t biased = (bits >> 23) & 0xffu;
+  if (biased == 0xff) {
+    const bool nan = (bits & 0x7fffffu) != 0;
+    std::memcpy(out, nan ? (negative ? "-NAN" : "+NAN") : (negative ? "-INF" : "+INF"), 4);
+    return 4;
   }
   char* p = out;
   if (negative) *p++ = '-';
@@ -251,14 +274,10 @@ void fast_show(float value, char* out, Ties& ties) {
     p = put_decimal(p, tenths / 10);
     *p++ = '.';
     *p++ = static_cast<char>('0' + tenths % 10);
-    *p = 0;
-    return;
+    return static_cast<std::size_t>(p - out);
   }
-  // A float this large is an integer below 2^128.
-  int exponent;
-  const float fraction = std::frexp(magnitude, &exponent);
-  const auto integer = static_cast<unsigned __int128>(static_cast<std::uint32_t>(std::ldexp(fraction, 24)))
-                       << (exponent - 24);
+  // A float this large is a normal one and an integer below 2^128.
+  const auto integer = static_cast<unsigned __int128>((bits & 0x7fffffu) | 0x800000u) << (biased - 150);
   int digits = 19;
   while (digits < 39 && integer >= powers.exact[digits]) ++digits;
   const int dropped = digits - 18;
@@ -268,7 +287,9 @@ void fast_show(float value, char* out, Ties& ties) {
   if (std::fabs(std::fabs(quotient - rounded) - 0.5L) <= close) ties.quotient = true;
   p = put_decimal(p, static_cast<std::uint64_t>(rounded));
   for (int i = 0; i < dropped; ++i) *p++ = '0';
-  std::strcpy(p, ".0");
+  *p++ = '.';
+  *p++ = '0';
+  return static_cast<std::size_t>(p - out);
 }
 
 // The C library's "%.1f", which rounds exactly with ties to even, as a third
@@ -321,7 +342,7 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
   const auto work = [&] {
     Answer answer;
     Fast fast;
-    char text[64];
+    char text[48];
     for (;;) {
       const std::uint64_t k = next.fetch_add(1);
       if (k >= chunks) return;
@@ -334,34 +355,44 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
       for (std::uint64_t n = begin + first; n < begin + std::min(first + chunk, total); ++n) {
         const auto bits = static_cast<std::uint32_t>(n);
         const float frequency = std::bit_cast<float>(bits);
-        program(frequency, answer);
-        fast_dimensions(frequency, fast);
         ++compared;
-        Ties ties;
-        std::string difference;
+        bool agrees = true;
+        // The figures: the fault word, or all six figures' bits.
+        const auto result = quentravolis::compute_dimensions(frequency);
+        fast_dimensions(frequency, fast);
         const std::string_view fault = fast.fault ? std::string_view(fast.fault) : std::string_view{};
-        if (fault != answer.fault) {
-          difference = describe_bits(bits) + ": fault '" + std::string(answer.fault) + "', hardware '" +
-                       std::string(fault) + "'";
+        const std::string_view got_fault =
+            result.fault ? quentravolis::fault_word(*result.fault) : std::string_view{};
+        if (fault != got_fault) {
+          agrees = false;
+          tally.report(describe_bits(bits) + ": fault '" + std::string(got_fault) + "', hardware '" +
+                       std::string(fault) + "'");
         } else if (fault.empty()) {
-          for (int i = 0; i < 7 && difference.empty(); ++i) {
-            const std::uint32_t got = std::bit_cast<std::uint32_t>(answer.value[i]);
+          const quentravolis::Dimensions& d = result.value;
+          const float values[7] = {d.frequency, d.halfwave, d.lega, d.fullwave, d.dir, d.director, d.space};
+          for (int i = 0; i < 7; ++i) {
+            const std::uint32_t got = std::bit_cast<std::uint32_t>(values[i]);
             const std::uint32_t want = std::bit_cast<std::uint32_t>(fast.value[i]);
             if (got != want) {
-              difference = describe_bits(bits) + ": " + field_names[i] + " " + describe_bits(got) +
-                           ", hardware " + describe_bits(want);
+              agrees = false;
+              tally.report(describe_bits(bits) + ": " + field_names[i] + " " + describe_bits(got) +
+                           ", hardware " + describe_bits(want));
               break;
             }
-            fast_show(fast.value[i], text, ties);
-            if (answer.text[i].view() != text)
-              difference = describe_bits(bits) + ": " + field_names[i] + " shows '" +
-                           std::string(answer.text[i].view()) + "', hardware '" + text + "'";
           }
         }
-        if (!difference.empty()) {
-          ++differed;
-          tally.report(difference);
+        // The display of the same bit pattern. The display is a function of
+        // a value's bits alone, so showing every pattern once covers the text
+        // of every field of every run.
+        Ties ties;
+        const quentravolis::NumberText shown = quentravolis::show_number(frequency);
+        const std::string_view want_text(text, fast_show(frequency, text, ties));
+        if (shown.view() != want_text) {
+          agrees = false;
+          tally.report(describe_bits(bits) + " shows '" + std::string(shown.view()) + "', hardware '" +
+                       std::string(want_text) + "'");
         }
+        if (!agrees) ++differed;
         // Ties of the display's roundings and of the director's difference
         // are hundreds of millions: the fast reference checks all of them,
         // MPFR one in 64. Every near tie of a quotient or product goes to MPFR.
@@ -371,7 +402,9 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
         if (sampled || fast.near_tie || frequent_tie || at_border(bits)) {
           if (!sampled) ++chosen;
           ++mpfr_compared;
-          const std::string versus = against_mpfr(bits, answer);
+          program(frequency, answer);
+          std::string versus = against_mpfr(bits, answer);
+          if (versus.empty()) versus = display_against_mpfr(bits);
           if (!versus.empty()) {
             ++mpfr_differed;
             tally.report(versus);
@@ -390,7 +423,8 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
   for (std::thread& t : pool) t.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::uint64_t mpfr = tally.mpfr_compared, chosen = tally.mpfr_chosen;
-  std::printf("sweep: %" PRIu64 " inputs compared with the hardware reference, %" PRIu64 " differed\n",
+  std::printf("sweep: %" PRIu64 " inputs compared with the hardware reference (the figures of each frequency"
+              " and the display of each bit pattern), %" PRIu64 " differed\n",
               tally.compared.load(), tally.differed.load());
   std::printf("sweep: %" PRIu64 " inputs compared with MPFR (%" PRIu64 " in the sample of one in %" PRIu64
               ", seed %" PRIu64 "; %" PRIu64 " more near a tie or a border), %" PRIu64 " differed\n",
