@@ -31,18 +31,26 @@ class NumberTextWriter {
   void put(std::string_view s) {
     for (auto it = s.rbegin(); it != s.rend(); ++it) put(*it);
   }
+  // Eight digits at a time in 32-bit arithmetic: each group's divisions
+  // depend only on that group, so they overlap instead of forming one chain
+  // as long as the number.
   void put_digits(std::uint64_t value) {
-    for (; value >= 100; value /= 100) put_pair(value % 100);
-    if (value >= 10) {
-      put_pair(value);
+    for (; value >= 100'000'000; value /= 100'000'000) put_eight(static_cast<std::uint32_t>(value % 100'000'000));
+    auto rest = static_cast<std::uint32_t>(value);
+    for (; rest >= 100; rest /= 100) put_pair(rest % 100);
+    if (rest >= 10) {
+      put_pair(rest);
     } else {
-      put(static_cast<char>('0' + value));
+      put(static_cast<char>('0' + rest));
     }
   }
  private:
-  void put_pair(std::uint64_t pair) {
+  void put_pair(std::uint32_t pair) {
     put(digit_pairs[2 * pair + 1]);
     put(digit_pairs[2 * pair]);
+  }
+  void put_eight(std::uint32_t group) {
+    for (int i = 0; i < 4; ++i, group /= 100) put_pair(group % 100);
   }
   NumberText& text_;
 };

@@ -51,8 +51,8 @@ struct Binary {
   int exponent = 0;     // finite only: the value is m * 2^exponent
 
   static inline Binary of_float(float value);
-  static Binary of_double(double value);
-  static Binary of_integer(std::int64_t value);
+  static inline Binary of_double(double value);
+  static inline Binary of_integer(std::int64_t value);
   static Binary infinite(bool negative) { return {Kind::infinity, negative, 0, 0}; }
   static Binary quiet_nan(bool negative) { return {Kind::nan, negative, 0, 0}; }
   static Binary zero_of(bool negative) { return {Kind::zero, negative, 0, 0}; }
@@ -160,7 +160,7 @@ inline int bit_length(u128 value) {
   return {kept, exponent};
 }
 
-inline Narrowed round_into(const Exact& x, const Format& format) {
+[[gnu::always_inline]] inline Narrowed round_into(const Exact& x, const Format& format) {
   const Rounded value = round_nearest_even(x, format.precision, format.min_exponent);
   // A rounded value has all its bits unless it lies at the smallest exponent.
   const bool overflowed =
@@ -195,7 +195,10 @@ inline Binary Binary::of_float(float value) {
   return {Kind::finite, negative, fraction | (1u << 23), static_cast<int>(biased) - 150};
 }
 
-inline Exact exact_product(const Binary& a, const Binary& b) {
+[[gnu::always_inline]] inline Exact exact_product(const Binary& a, const Binary& b) {
+  // Doubling and the like: a power of two only moves the exponent, and the
+  // result stays in one word.
+  if ((b.m & (b.m - 1)) == 0) return {a.m, a.exponent + b.exponent + std::countr_zero(b.m), false};
   return {u128{a.m} * b.m, a.exponent + b.exponent, false};
 }
 
@@ -204,7 +207,7 @@ inline Exact exact_product(const Binary& a, const Binary& b) {
 // the remainder becomes sticky. A full 64-bit divisor above the dividend (a
 // power of ten beyond 10^27) leaves the first quotient word zero: then a third
 // word is taken, or the 64-bit rounding would cut off the remainder unseen.
-inline Exact exact_quotient(const Binary& a, const Binary& b) {
+[[gnu::always_inline]] inline Exact exact_quotient(const Binary& a, const Binary& b) {
   assert(a.m != 0 && b.m != 0);
   // Halving and the like: a power of two divides exactly.
   if ((b.m & (b.m - 1)) == 0) {
@@ -240,7 +243,15 @@ inline Exact exact_quotient(const Binary& a, const Binary& b) {
 // Aligns the smaller operand to the larger one within 128 bits. When it lies
 // entirely below that window, it only lowers the difference by less than one
 // unit of the window's last bit: one unit comes off and the rest is sticky.
-inline Exact exact_difference(const Binary& a, const Binary& b) {
+[[gnu::always_inline]] inline Exact exact_difference(const Binary& a, const Binary& b) {
+  // Operands close in scale, as most are, are exact in one aligned word.
+  const int gap = a.exponent - b.exponent;
+  if (gap >= 0 && gap < 64 && std::countl_zero(a.m) >= gap) {
+    return {(a.m << gap) - b.m, b.exponent, false};
+  }
+  if (gap < 0 && gap > -64 && std::countl_zero(b.m) >= -gap) {
+    return {a.m - (b.m << -gap), a.exponent, false};
+  }
   const int top_a = a.exponent + bit_length(a.m);
   const int bottom = top_a - 127;
   const u128 large = u128{a.m} << (a.exponent - bottom);
@@ -254,6 +265,26 @@ inline Exact exact_difference(const Binary& a, const Binary& b) {
     return {large - aligned - (cut ? 1 : 0), bottom, cut};
   }
   return {large - 1, bottom, true};
+}
+
+inline Binary Binary::of_double(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const std::uint64_t biased = (bits >> 52) & 0x7ffu;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7ff) return fraction != 0 ? quiet_nan(negative) : infinite(negative);
+  if (biased == 0 && fraction == 0) return zero_of(negative);
+  if (biased == 0) return {Kind::finite, negative, fraction, -1074};
+  return {Kind::finite, negative, fraction | (std::uint64_t{1} << 52),
+          static_cast<int>(biased) - 1075};
+}
+
+inline Binary Binary::of_integer(std::int64_t value) {
+  if (value == 0) return zero_of(false);
+  const bool negative = value < 0;
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return {Kind::finite, negative, magnitude, 0};
 }
 
 }  // namespace quentravolis
