@@ -9,10 +9,10 @@ cd "$(dirname "$0")/../.."
 need_packages cmake g++ make libgtest-dev libgmock-dev libmpfr-dev
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(jobs)" --target sweep
-# The whole range takes about 2 core-hours (the program's own arithmetic is
-# most of it): on a small machine the sweep stops after this many seconds,
-# having covered the range evenly, and says how much it compared.
-export QUENTRAVOLIS_SWEEP_BUDGET=${QUENTRAVOLIS_SWEEP_BUDGET:-1200}
+# The whole range takes about 20 core-minutes, under 10 minutes on two
+# cores. Only a machine far smaller than that stops early: after this many
+# seconds, having covered the range evenly, saying how much it compared.
+export QUENTRAVOLIS_SWEEP_BUDGET=${QUENTRAVOLIS_SWEEP_BUDGET:-1800}
 start=$(date +%s)
 ctest --test-dir build/release -L exhaustive --output-on-failure -V | grep -E 'sweep:|DIFFERENCE|tests passed|tests failed|Skipped|\*\*\*'
 echo "exhaustive: $(($(date +%s) - start)) s on $(jobs) cores"

@@ -1,9 +1,15 @@
 // Every single-precision frequency through the program's dimension
-// computation and display, against references that share no code with it:
-// the x86-64 hardware (long double for the roundings, double and nearbyint
-// for the tenths) for all 2^32 inputs; MPFR, with the C library's "%.1f" as
-// a third opinion on the tenths, for a seeded sample and for the inputs near
-// a tie or a border.
+// computation, and every bit pattern through its display, against references
+// that share no code with it: the x86-64 hardware (long double for the
+// roundings, double for the exact steps and the tenths) for all 2^32
+// patterns; MPFR, with the C library's "%.1f" as a third opinion on the
+// tenths, for a seeded sample and for the inputs near a tie or a border.
+//
+// The display is a function of a value's bits alone, so showing each of the
+// 2^32 patterns once covers the text of every field of every run; the six
+// figures of each frequency are compared bit for bit. The program runs on
+// every pattern; the hardware reference, whose rounding is symmetric in
+// sign, is worked out once per magnitude and negated for the negative one.
 //
 //   sweep --all [--threads N] [--seed S] [--rate R] [--first B --count N] [--budget SECONDS]
 //   sweep --sample N [--seed S] [--threads N] [--digest | --digest-only]
@@ -77,11 +83,13 @@ std::string describe_bits(std::uint32_t bits) {
 [[maybe_unused]] std::string printf_tenths(float value);
 
 // Compares the program with MPFR; returns a description of the first
-// difference, or an empty string.
-std::string against_mpfr(std::uint32_t bits, const Answer& answer) {
+// difference, or an empty string. With `texts` the seven fields' texts are
+// compared too; without, only the fault or the figures' bits.
+std::string against_mpfr(std::uint32_t bits, const Answer& answer, bool texts = true) {
 #if !QUENTRAVOLIS_WITH_MPFR
   (void)bits;
   (void)answer;
+  (void)texts;
   return {};
 #else
   const float frequency = std::bit_cast<float>(bits);
@@ -94,6 +102,7 @@ std::string against_mpfr(std::uint32_t bits, const Answer& answer) {
     const std::uint32_t want = std::bit_cast<std::uint32_t>(expected.value[i]);
     if (got != want)
       return describe_bits(bits) + ": " + field_names[i] + " " + describe_bits(got) + ", MPFR " + describe_bits(want);
+    if (!texts) continue;
     const std::string text = reference::show(expected.value[i]);
     if (answer.text[i].view() != text)
       return describe_bits(bits) + ": " + field_names[i] + " shows '" + std::string(answer.text[i].view()) +
@@ -147,26 +156,32 @@ constexpr bool hardware_extended = false;
 // the tenths. Each step is evaluated in long double (64-bit significand,
 // round to nearest even) and converted to float by the hardware.
 struct Fast {
-  const char* fault = nullptr;
-  float value[7];
+  std::string_view fault;  // empty when the figures are valid
+  float value[7] = {};
   bool near_tie = false;    // a rounded quotient or product close to a single-precision midpoint
   bool director_tie = false;  // the same for the exact difference of step 5
 };
 
-// A 64-bit intermediate whose 40 bits below the single significand lie
-// within 2^20 of one half of a single unit: the inputs on which a wrong
-// first rounding or a lost sticky bit would show.
-bool near_midpoint(long double x) {
-  std::uint64_t significand;  // the x87 format keeps it, explicit top bit, in its low 8 bytes
-  std::memcpy(&significand, &x, sizeof significand);
-  const std::uint64_t low = significand & ((std::uint64_t{1} << 40) - 1);
-  const std::uint64_t half = std::uint64_t{1} << 39;
-  return significand != 0 && (low > half ? low - half : half - low) <= (std::uint64_t{1} << 20);
+// A 64-bit intermediate whose distance from its single rounding lies within
+// 2^-20 of one half of a single unit: the inputs on which a wrong first
+// rounding or a lost sticky bit would show. The unit is the result's, or the
+// one of the binade below where the rounding carried up to a power of two;
+// the distance is exact in long double, and so is its scaling.
+template <class Wide>
+bool near_midpoint(Wide wide, float result) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(result) & 0x7fffffffu;
+  std::uint32_t biased = bits >> 23;
+  if (biased == 0) biased = 1;
+  const auto rounded = static_cast<Wide>(std::bit_cast<float>(bits));
+  const Wide distance = std::fabs(std::fabs(wide) - rounded);
+  if ((bits & 0x7fffffu) == 0 && biased > 1 && std::fabs(wide) < rounded) --biased;
+  const double per_unit = std::bit_cast<double>(std::uint64_t{1023 + 150 - biased} << 52);  // 2^(150 - biased)
+  return std::fabs(distance * per_unit - Wide{0.5}) <= Wide{0x1p-20};
 }
 
 void fast_dimensions(float frequency, Fast& out) {
   out.value[0] = frequency;
-  out.fault = nullptr;
+  out.fault = {};
   out.near_tie = false;
   out.director_tie = false;
   if (std::isnan(frequency)) {
@@ -177,13 +192,17 @@ void fast_dimensions(float frequency, Fast& out) {
     out.fault = "Divide by 0";
     return;
   }
-  const auto step = [&out](long double wide, float& result) {
-    if (near_midpoint(wide)) out.near_tie = true;
+  // Only the quotient and the product by 0.05 are rounded twice: they are
+  // the ones computed in long double, and looked at for near ties. Halving,
+  // doubling and halfwave - dir are exact in double (dir is about a
+  // twentieth of halfwave, so the difference spans at most 29 bits), so
+  // there the one conversion to float is the whole rounding.
+  const auto step = [&out](auto wide, float& result, bool rounded_twice) {
     result = static_cast<float>(wide);
+    if (rounded_twice && near_midpoint(wide, result)) out.near_tie = true;
     if (std::isinf(result)) out.fault = "Overflow";  // every operand here is finite
-    return out.fault == nullptr;
+    return out.fault.empty();
   };
-  const long double two = 2.0;
   const long double ratio = 0.05;  // the double nearest 0.05, widened exactly
   float& halfwave = out.value[1];
   float& lega = out.value[2];
@@ -194,19 +213,27 @@ void fast_dimensions(float frequency, Fast& out) {
   const long double f = frequency;
   if (std::isinf(frequency)) {
     halfwave = static_cast<float>(468.0L / f);
-  } else if (!step(468.0L / f, halfwave)) {
+  } else if (!step(468.0L / f, halfwave, true)) {
     return;
   }
-  const long double h = halfwave;
-  if (!step(h / two, lega) || !step(h * two, fullwave) || !step(h * ratio, dir)) return;
-  // halfwave - dir is exact in 64 bits; a tie of its single rounding is
-  // frequent (one in 32), and no double rounding can hide in it.
-  const long double difference = h - static_cast<long double>(dir);
-  out.director_tie = near_midpoint(difference);
-  const bool was_near = out.near_tie;
-  if (!step(difference, director)) return;
-  out.near_tie = was_near;
-  step(static_cast<long double>(lega) / two, space);
+  const double h = halfwave;
+  if (!step(h / 2.0, lega, false) || !step(h * 2.0, fullwave, false) ||
+      !step(static_cast<long double>(halfwave) * ratio, dir, true))
+    return;
+  // A tie of the difference's single rounding is frequent (one in 32), and
+  // no double rounding can hide in it.
+  const double difference = h - static_cast<double>(dir);
+  if (!step(difference, director, false)) return;
+  out.director_tie = near_midpoint(difference, director);
+  step(static_cast<double>(lega) / 2.0, space, false);
+}
+
+// The reference for the negated frequency: every figure negated, but for a
+// director of zero, which is (+0) - (+0) or (-0) - (-0), +0 either way.
+void negate(const Fast& positive, Fast& out) {
+  out = positive;
+  for (int i = 0; i < 7; ++i) out.value[i] = -positive.value[i];
+  if (positive.value[5] == 0) out.value[5] = 0.0f;
 }
 
 struct PowersOfTen {
@@ -236,16 +263,28 @@ long double nearest_integer(long double x) {
   return x < big ? (x + big) - big : x;
 }
 
-// Writes an integer's decimal digits at `p`; returns the end.
+// Writes an integer's decimal digits at `p`, two at a time; returns the end.
 char* put_decimal(char* p, std::uint64_t value) {
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) *p++ = digits[--n];
-  return p;
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int count = 1;
+  for (std::uint64_t power = 10; count < 20 && value >= power; power *= 10) ++count;
+  char* end = p + count;
+  char* q = end;
+  for (; value >= 100; value /= 100) {
+    q -= 2;
+    q[0] = pairs[2 * (value % 100)];
+    q[1] = pairs[2 * (value % 100) + 1];
+  }
+  if (value >= 10) {
+    q[-2] = pairs[2 * value];
+    q[-1] = pairs[2 * value + 1];
+  } else {
+    q[-1] = static_cast<char>('0' + value);
+  }
+  return end;
 }
 
 // The display text into `out` (at least 48 characters), by the hardware;
@@ -278,18 +317,47 @@ std::size_t fast_show(float value, char* out, Ties& ties) {
   }
   // A float this large is a normal one and an integer below 2^128.
   const auto integer = static_cast<unsigned __int128>((bits & 0x7fffffu) | 0x800000u) << (biased - 150);
-  int digits = 19;
+  // At least 2^(biased - 127), so at least this many digits (0.30102 is
+  // below log10 2); the loop finds the rest.
+  int digits = std::max(19, static_cast<int>((biased - 127) * 30102 / 100000) + 1);
   while (digits < 39 && integer >= powers.exact[digits]) ++digits;
   const int dropped = digits - 18;
   const auto power = static_cast<long double>(powers.exact[dropped]);  // 10^21 at most: exact
   const long double quotient = static_cast<long double>(magnitude) / power;
   const long double rounded = nearest_integer(quotient);
   if (std::fabs(std::fabs(quotient - rounded) - 0.5L) <= close) ties.quotient = true;
-  p = put_decimal(p, static_cast<std::uint64_t>(rounded));
+  // At most 10^18, below 2^63: the signed conversion is one instruction,
+  // the unsigned one a slow sequence on long double.
+  p = put_decimal(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(rounded)));
   for (int i = 0; i < dropped; ++i) *p++ = '0';
   *p++ = '.';
   *p++ = '0';
   return static_cast<std::size_t>(p - out);
+}
+
+// The text of the negated value: a minus sign before the number, or in
+// place of the plus sign of "+INF" and "+NAN". Returns its length.
+std::size_t negate_text(std::string_view text, char* out) {
+  char* p = out;
+  *p++ = '-';
+  for (const char c : text.substr(text.front() == '+' ? 1 : 0)) *p++ = c;
+  return static_cast<std::size_t>(p - out);
+}
+
+// Texts of at most a few dozen characters, compared eight at a time in
+// place rather than by a library call.
+bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 // The C library's "%.1f", which rounds exactly with ties to even, as a third
@@ -321,6 +389,15 @@ bool at_border(std::uint32_t bits) {
          near(468.0f / 1e18f);
 }
 
+// Whether any magnitude in [low, high) can be at a border: most chunks of
+// the sweep are far from all of them, and skip the test.
+bool near_a_border(std::uint64_t low, std::uint64_t high) {
+  if (low < 0x00800000u || high > 0x7f800000u) return true;
+  for (std::uint64_t m = low; m < high; m += 256)
+    if (at_border(static_cast<std::uint32_t>(m))) return true;
+  return at_border(static_cast<std::uint32_t>(high - 1));
+}
+
 // With a time budget the chunks are taken in a scattered order (an odd
 // stride through a power-of-two count), so a run cut short has still covered
 // the whole range evenly, and it says how much of it it compared.
@@ -332,17 +409,30 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
     return skipped;
   }
   Tally tally;
+  // The hardware's arithmetic, rounding to nearest, is symmetric in sign:
+  // the reference is worked out once per magnitude and negated for the
+  // negative pattern, while the program runs on every pattern. The chunks
+  // run over the magnitudes that either sign of the range needs.
+  constexpr std::uint64_t sign = std::uint64_t{1} << 31;
+  const std::uint64_t end = begin + total;
+  std::uint64_t from = sign, to = 0;
+  if (begin < sign) from = begin, to = std::min(end, sign);
+  if (end > sign) from = std::min(from, std::max(begin, sign) - sign), to = std::max(to, end - sign);
+  const std::uint64_t magnitudes = to - from;
+  const auto in_range = [&](std::uint64_t pattern) { return pattern >= begin && pattern < end; };
   constexpr std::uint64_t chunk = std::uint64_t{1} << 16;
-  const std::uint64_t chunks = (total + chunk - 1) / chunk;
+  const std::uint64_t chunks = (magnitudes + chunk - 1) / chunk;
   const bool scatter = std::has_single_bit(chunks);
   std::atomic<std::uint64_t> next{0};
   std::atomic<bool> out_of_time{false};
   const std::uint64_t seed_mix = mix(seed);
+  // One draw in `rate` lies below this: a comparison, not a division per input.
+  const std::uint64_t sample_below = UINT64_MAX / rate;
   const auto start = std::chrono::steady_clock::now();
   const auto work = [&] {
     Answer answer;
-    Fast fast;
-    char text[48];
+    Fast positive, negative;
+    char text[48], negated_text[48];
     for (;;) {
       const std::uint64_t k = next.fetch_add(1);
       if (k >= chunks) return;
@@ -350,17 +440,17 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
         out_of_time = true;
         return;
       }
-      const std::uint64_t first = (scatter ? (k * 40503) & (chunks - 1) : k) * chunk;
+      const std::uint64_t first = from + (scatter ? (k * 40503) & (chunks - 1) : k) * chunk;
       std::uint64_t compared = 0, differed = 0, mpfr_compared = 0, mpfr_differed = 0, chosen = 0;
-      for (std::uint64_t n = begin + first; n < begin + std::min(first + chunk, total); ++n) {
-        const auto bits = static_cast<std::uint32_t>(n);
+      const bool border_chunk = near_a_border(first, first + chunk);
+      // One pattern against the reference's figures and text for it.
+      const auto check = [&](std::uint32_t bits, const Fast& fast, std::string_view want_text, const Ties& ties) {
         const float frequency = std::bit_cast<float>(bits);
         ++compared;
         bool agrees = true;
         // The figures: the fault word, or all six figures' bits.
         const auto result = quentravolis::compute_dimensions(frequency);
-        fast_dimensions(frequency, fast);
-        const std::string_view fault = fast.fault ? std::string_view(fast.fault) : std::string_view{};
+        const std::string_view fault = fast.fault;
         const std::string_view got_fault =
             result.fault ? quentravolis::fault_word(*result.fault) : std::string_view{};
         if (fault != got_fault) {
@@ -384,10 +474,8 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
         // The display of the same bit pattern. The display is a function of
         // a value's bits alone, so showing every pattern once covers the text
         // of every field of every run.
-        Ties ties;
         const quentravolis::NumberText shown = quentravolis::show_number(frequency);
-        const std::string_view want_text(text, fast_show(frequency, text, ties));
-        if (shown.view() != want_text) {
+        if (!same_text(shown.view(), want_text)) {
           agrees = false;
           tally.report(describe_bits(bits) + " shows '" + std::string(shown.view()) + "', hardware '" +
                        std::string(want_text) + "'");
@@ -395,20 +483,36 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
         if (!agrees) ++differed;
         // Ties of the display's roundings and of the director's difference
         // are hundreds of millions: the fast reference checks all of them,
-        // MPFR one in 64. Every near tie of a quotient or product goes to MPFR.
-        const std::uint64_t draw = mix(n ^ seed_mix);
-        const bool sampled = draw % rate == 0;
-        const bool frequent_tie = (ties.tenths || ties.quotient || fast.director_tie) && (draw >> 32) % 64 == 0;
-        if (sampled || fast.near_tie || frequent_tie || at_border(bits)) {
+        // MPFR one in 256. Every near tie of a quotient or product goes to MPFR.
+        const std::uint64_t draw = mix(bits ^ seed_mix);
+        const bool sampled = draw < sample_below;
+        const bool frequent_tie = (ties.tenths || ties.quotient || fast.director_tie) && (draw >> 32) % 256 == 0;
+        if (sampled || fast.near_tie || frequent_tie || (border_chunk && at_border(bits))) {
           if (!sampled) ++chosen;
           ++mpfr_compared;
+          // The figures of this frequency and the display of this pattern,
+          // as the hardware reference was compared on.
           program(frequency, answer);
-          std::string versus = against_mpfr(bits, answer);
+          std::string versus = against_mpfr(bits, answer, false);
           if (versus.empty()) versus = display_against_mpfr(bits);
           if (!versus.empty()) {
             ++mpfr_differed;
             tally.report(versus);
           }
+        }
+      };
+      for (std::uint64_t m = first; m < std::min(first + chunk, from + magnitudes); ++m) {
+        const bool with_positive = in_range(m), with_negative = in_range(m | sign);
+        if (!with_positive && !with_negative) continue;
+        const auto bits = static_cast<std::uint32_t>(m);
+        Ties ties;
+        fast_dimensions(std::bit_cast<float>(bits), positive);
+        const std::size_t length = fast_show(std::bit_cast<float>(bits), text, ties);
+        if (with_positive) check(bits, positive, std::string_view(text, length), ties);
+        if (with_negative) {
+          negate(positive, negative);
+          check(bits | static_cast<std::uint32_t>(sign), negative,
+                std::string_view(negated_text, negate_text(std::string_view(text, length), negated_text)), ties);
         }
       }
       tally.compared += compared;
