@@ -168,6 +168,45 @@ TEST(ExtendedOperations, MatchTheHardwareOnHardCases) {
     }
   }
 }
+// Narrow significands, as stored figures have, take the shortcuts: a
+// difference within one 64-bit word, a product or quotient by a power of
+// two. Each row sits on a border of a shortcut.
+TEST(ExtendedOperations, ShortcutsMatchTheHardware) {
+  struct Row {
+    const char* border;
+    Op op;
+    Binary a;
+    Binary b;
+    long double wide_a;
+    long double wide_b;
+  };
+  const auto single = [](float x) { return Binary::of_float(x); };
+  const auto wide = [](float x) { return static_cast<long double>(x); };
+  const float gap_40 = 0x1.000002p-40f;  // a 24-bit significand 40 places below 1.0's
+  const float gap_41 = 0x1.000002p-41f;  // one place further: beyond the word
+  const Row rows[] = {
+      {"difference 40 places apart, in the word", Op::difference, single(1.0f), single(gap_40), 1.0L, wide(gap_40)},
+      {"difference 41 places apart, beyond the word", Op::difference, single(1.0f), single(gap_41), 1.0L,
+       wide(gap_41)},
+      {"difference of a wide operand and a narrow one above its exponent", Op::difference, Binary::of_double(1.5),
+       single(0x1p-10f), 1.5L, 0x1p-10L},
+      {"product by two", Op::product, single(0x1.fffffep127f), Binary::of_double(2.0), 0x1.fffffep127L, 2.0L},
+      {"product by two into the normal range", Op::product, single(0x1p-149f), Binary::of_double(2.0), 0x1p-149L,
+       2.0L},
+      {"quotient by two into a subnormal tie", Op::quotient, single(0x3p-149f), Binary::of_double(2.0), 0x3p-149L,
+       2.0L},
+  };
+  for (const Row& row : rows) {
+    const float expected = hardware(row.op, row.wide_a, row.wide_b);
+    const Outcome<float> got = emulated(row.op, row.a, row.b);
+    if (std::isinf(expected)) {
+      EXPECT_EQ(got.fault, Fault::overflow) << row.border;
+    } else {
+      ASSERT_FALSE(got.fault) << row.border;
+      EXPECT_EQ(bits(got.value), bits(expected)) << row.border;
+    }
+  }
+}
 #else
 TEST(ExtendedOperations, MatchTheHardwareOnHardCases) {
   GTEST_SKIP() << "needs the hardware long double of x86, the 64-bit-significand format";
