@@ -1,5 +1,0 @@
-#include "binary.h"
-
-namespace quentravolis {
-
-}  // namespace quentravolis
