@@ -166,7 +166,8 @@ struct Fast {
 // 2^-20 of one half of a single unit: the inputs on which a wrong first
 // rounding or a lost sticky bit would show. The unit is the result's, or the
 // one of the binade below where the rounding carried up to a power of two;
-// the distance is exact in long double, and so is its scaling.
+// the distance is exact in the wide type (long double or double), and so is
+// its scaling.
 template <class Wide>
 bool near_midpoint(Wide wide, float result) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(result) & 0x7fffffffu;
