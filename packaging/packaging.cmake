@@ -59,7 +59,7 @@ if(QUENTRAVOLIS_TESTS)
     foreach(mode install deb)
       add_test(NAME package_${mode}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package_test.sh ${mode}
-          ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/golden/run_14.2.txt $<CONFIG>)
+          ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/transcripts/cases/typical.out $<CONFIG>)
       set_tests_properties(package_${mode} PROPERTIES LABELS package SKIP_RETURN_CODE 77)
     endforeach()
   endif()

@@ -1,4 +1,6 @@
-// Whole runs of the built program, on files, pipes and a pseudo-terminal.
+// Whole runs of the built program that the transcript suite cannot express:
+// an argument, a pipe watched while the program waits, a reader that has
+// gone (SIGPIPE), a pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +22,7 @@ namespace {
 
 const char* const program = QUENTRAVOLIS_BINARY;
 
+// A recorded transcript: a case of the whole-run suite, or a screen.
 std::string golden(const char* name) {
   std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
   std::stringstream text;
@@ -99,61 +102,13 @@ Finished run_on_files(const std::string& input, const char* argument = nullptr) 
 
 int exit_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-TEST(Run, NormalRunOnAFile) {
-  const Finished run = run_on_files("14.2\n");
+// The program has no options: an argument changes nothing. (Every other
+// run on files and pipes is a case of tests/transcripts.)
+TEST(Run, AnArgumentChangesNothing) {
+  const Finished run = run_on_files("14.2\n", "--help");
   EXPECT_EQ(exit_status(run.status), 0);
-  EXPECT_EQ(run.out, golden("run_14.2.txt"));
+  EXPECT_EQ(run.out, golden("cases/typical.out"));
   EXPECT_EQ(run.err, "");
-}
-
-TEST(Run, InputVariantsReadTheSame) {
-  const char* inputs[] = {"14.2", "   \n\n\t14.2\n", "14.2 MHz and the rest\n", "+14.20e0\n"};
-  for (const char* input : inputs) {
-    const Finished run = run_on_files(input, "--ignored-argument");
-    EXPECT_EQ(exit_status(run.status), 0) << input;
-    EXPECT_EQ(run.out, golden("run_14.2.txt")) << input;
-  }
-}
-
-struct FaultRun {
-  const char* input;
-  const char* line;
-};
-
-// A fault leaves the file for standard output empty.
-TEST(Run, FaultRuns) {
-  const FaultRun rows[] = {
-      {"0\n", "Floating point error: Divide by 0.\r\n"},
-      {"-0\n", "Floating point error: Divide by 0.\r\n"},
-      {"1e-37\n", "Floating point error: Overflow.\r\n"},
-      {"2e4932\n", "Floating point error: Overflow.\r\n"},
-      {"+NAN\n", "Floating point error: Domain.\r\n"},
-      {"fourteen\n", "Floating point error: Domain.\r\n"},
-      {"", "Floating point error: Domain.\r\n"},
-  };
-  for (const FaultRun& row : rows) {
-    const Finished run = run_on_files(row.input);
-    EXPECT_EQ(exit_status(run.status), 1) << row.input;
-    EXPECT_EQ(run.out, "") << row.input;
-    EXPECT_EQ(run.err, row.line) << row.input;
-  }
-}
-
-TEST(Run, WriteFailuresAreNotSuccess) {
-  TempFile in, err;
-  in.fill("14.2\n");
-  const int full = open("/dev/full", O_WRONLY);
-  int status = 0;
-  waitpid(start(in.descriptor(), full, err.descriptor()), &status, 0);
-  close(full);
-  EXPECT_EQ(exit_status(status), 1);
-  EXPECT_EQ(read_file(err.path()), "Write error: No space left on device.\r\n");
-
-  lseek(in.descriptor(), 0, SEEK_SET);
-  TempFile err_closed;
-  waitpid(start(in.descriptor(), -1, err_closed.descriptor()), &status, 0);
-  EXPECT_EQ(exit_status(status), 1);
-  EXPECT_EQ(read_file(err_closed.path()), "Write error: Bad file descriptor.\r\n");
 }
 
 TEST(Run, BrokenPipeEndsTheProcessByTheSignal) {
@@ -186,7 +141,7 @@ TEST(Run, PipeHoldsOutputUntilInputArrives) {
   EXPECT_FALSE(readable_within(out[0], 300));
   ASSERT_EQ(write(in[1], "14.2\n", 5), 5);
   close(in[1]);
-  EXPECT_EQ(read_all(out[0]), golden("run_14.2.txt"));
+  EXPECT_EQ(read_all(out[0]), golden("cases/typical.out"));
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -214,7 +169,7 @@ TEST(Run, TerminalShowsThePromptBeforeInput) {
     const char* last_line;
     const char* transcript;
   };
-  for (const Case& c : {Case{"14.2\n", "by the Quentravolis authors\r\n", "run_14.2.txt"},
+  for (const Case& c : {Case{"14.2\n", "by the Quentravolis authors\r\n", "cases/typical.out"},
                         Case{"0\n", " -=  Formula 486/freq in MHZ.  =-\r\n\r\n", "screen_0.txt"}}) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);

@@ -74,27 +74,14 @@ quiet cmake/wine-run.sh
 echo "wine prefix made in $((SECONDS - start)) s"
 quiet cmake --preset windows
 quiet cmake --build --preset windows -j "$(jobs)"
-# The whole-run tests for Windows, built for this machine, start the .exe.
-runs=build/windows-runs
-mkdir -p "$runs"
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$PWD/cmake/wine-run.sh" "$PWD/build/windows/quentravolis.exe" \
-  >"$runs/quentravolis-under-wine"
-chmod +x "$runs/quentravolis-under-wine"
-quiet cmake -S . -B "$runs" -DCMAKE_BUILD_TYPE=Release \
-  -DQUENTRAVOLIS_RUN_PROGRAM="$PWD/$runs/quentravolis-under-wine"
-quiet cmake --build "$runs" -j "$(jobs)" --target run_tests
 file build/aarch64/quentravolis build/windows/quentravolis.exe | sed 's/, BuildID[^,]*//'
 echo "builds: $SECONDS s"
 
 echo "--- aarch64: the whole suite under qemu-aarch64"
 suite aarch64 --preset aarch64
 
-echo "--- windows: the unit tables under wine64"
-suite windows-units --preset windows
-echo "--- windows: the whole-run tests of quentravolis.exe under wine64"
-# A console under wine is wine's own rendering of the screen, not a byte
-# stream, and Windows has no SIGPIPE: those two runs are checked below.
-suite windows-runs --test-dir "$runs" -R '^Run\.' -E 'TerminalShowsThePromptBeforeInput|BrokenPipe'
+echo "--- windows: the unit tables and the transcripts under wine64"
+suite windows --preset windows
 
 echo "--- broken pipe"
 # Linux ends the program by SIGPIPE (status 141 in the shell) with nothing on
@@ -172,31 +159,8 @@ if [ "$native" != "$arm" ] || [ "$native" != "$windows" ]; then
 fi
 echo "digests: aarch64 and windows equal x86-64 over $sample inputs"
 
-echo "--- transcripts"
-tests/platforms/transcripts.sh "$work/native" build/release/quentravolis
-tests/platforms/transcripts.sh "$work/aarch64" qemu-aarch64 build/aarch64/quentravolis
-tests/platforms/transcripts.sh "$work/windows" cmake/wine-run.sh build/windows/quentravolis.exe
-cmp tests/golden/run_14.2.txt "$work/native/typical.out"
-compared=0
-differed=0
-for file in "$work"/native/*; do
-  name=${file##*/}
-  case $name in *.in) continue ;; esac
-  for platform in aarch64 windows; do
-    compared=$((compared + 1))
-    if ! cmp "$file" "$work/$platform/$name"; then
-      differed=$((differed + 1))
-      echo "  x86-64: $(od -An -c "$file" | head -3)"
-      echo "  $platform: $(od -An -c "$work/$platform/$name" | head -3)"
-    fi
-  done
-done
-runs_recorded=$(ls "$work"/native/*.status | wc -l)
-echo "transcripts: $runs_recorded runs per platform (stdout, stderr, status), $compared files compared with x86-64, $differed differed"
-[ "$differed" -eq 0 ] || { echo "platforms: FAILED: transcripts differ" >&2; exit 1; }
-
 echo "--- figures"
-for platform in aarch64 windows-units windows-runs; do
+for platform in aarch64 windows; do
   echo "$platform: ${tests_run[$platform]} tests run, ${tests_passed[$platform]} passed, ${tests_skipped[$platform]} skipped"
 done
 echo "platforms: $SECONDS s"
