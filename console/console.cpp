@@ -1,16 +1,9 @@
-#include "console.h"
+#include "console/console.h"
 
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "console/system.h"
 
 namespace quentravolis::console {
 namespace {
@@ -19,36 +12,11 @@ constexpr int standard_input = 0;
 constexpr int standard_output = 1;
 constexpr int standard_error = 2;
 
-#ifdef _WIN32
-// Windows has no SIGPIPE. The C library reports a pipe whose reader has gone
-// as EINVAL; it is a broken pipe, and the write error says so.
-long write_some(int descriptor, const char* bytes, std::size_t size) {
-  const unsigned chunk = size > 0x4000'0000u ? 0x4000'0000u : static_cast<unsigned>(size);
-  const int written = _write(descriptor, bytes, chunk);
-  if (written < 0 && errno == EINVAL) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED) errno = EPIPE;
-  }
-  return written;
-}
-long read_some(int descriptor, char* bytes, std::size_t size) {
-  const unsigned chunk = size > 0x4000'0000u ? 0x4000'0000u : static_cast<unsigned>(size);
-  return _read(descriptor, bytes, chunk);
-}
-#else
-long write_some(int descriptor, const char* bytes, std::size_t size) {
-  return ::write(descriptor, bytes, size);
-}
-long read_some(int descriptor, char* bytes, std::size_t size) {
-  return ::read(descriptor, bytes, size);
-}
-#endif
-
 // Writes every byte, through short writes and interruptions. Returns 0 or
 // the error number of the failure.
 int write_all(int descriptor, const char* bytes, std::size_t size) {
   while (size > 0) {
-    const long written = write_some(descriptor, bytes, size);
+    const long written = system::write_some(descriptor, bytes, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -143,30 +111,15 @@ void write_error_line(std::string_view text) {
   write_all(standard_error, bytes, done.bytes);
 }
 
-bool is_character_device(int descriptor) {
-#ifdef _WIN32
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
-  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR;
-#else
-  struct stat status {};
-  return fstat(descriptor, &status) == 0 && S_ISCHR(status.st_mode);
-#endif
-}
-
-std::size_t read_standard_input(void* /*context*/, char* buffer, std::size_t capacity) {
+std::size_t Input::refill(void* input, char* buffer, std::size_t capacity) {
   for (;;) {
-    const long got = read_some(standard_input, buffer, capacity);
+    const long got = system::read_some(standard_input, buffer, capacity);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;
+    if (errno != EINTR) {
+      static_cast<Input*>(input)->error_ = errno;
+      return 0;
+    }
   }
-}
-
-void prepare_standard_streams() {
-#ifdef _WIN32
-  _setmode(standard_input, _O_BINARY);
-  _setmode(standard_output, _O_BINARY);
-  _setmode(standard_error, _O_BINARY);
-#endif
 }
 
 }  // namespace quentravolis::console

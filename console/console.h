@@ -47,9 +47,19 @@ void write_error_line(std::string_view text);
 // Whether a descriptor is a character device (a terminal, /dev/null, ...).
 bool is_character_device(int descriptor);
 
-// A refill function for the number reader: reads standard input, with the
-// context unused. Returns 0 at the end of the input or on a read error.
-std::size_t read_standard_input(void* context, char* buffer, std::size_t capacity);
+// Standard input for the number reader. Input that is not ready yet is
+// waited for; a read that fails ends the input and is kept, so that the run
+// reports it instead of reading an empty input.
+class Input {
+ public:
+  // The reader's refill function, `input` pointing to an Input.
+  static std::size_t refill(void* input, char* buffer, std::size_t capacity);
+  // The error number of the read that failed, or 0.
+  int error() const { return error_; }
+
+ private:
+  int error_ = 0;
+};
 
 // Puts the standard streams in the state the program needs (binary mode
 // where the platform would translate line breaks itself).

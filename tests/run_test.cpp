@@ -50,11 +50,16 @@ struct Finished {
   std::string err;
 };
 
-// Starts the program with the given descriptors as its standard streams.
+// Starts the program with the given descriptors as its standard streams; a
+// negative one is closed.
 pid_t start(int in, int out, int err, const char* argument = nullptr) {
   const pid_t child = fork();
   if (child == 0) {
-    dup2(in, 0);
+    if (in >= 0) {
+      dup2(in, 0);
+    } else {
+      close(0);
+    }
     if (out >= 0) {
       dup2(out, 1);
     } else {
@@ -161,16 +166,32 @@ std::string read_until(int master, const std::string& ending) {
   return got;
 }
 
-// On a terminal the prompt stands complete before any input is sent, and a
-// fault leaves the dialogue up to the heading on the screen.
+// What is left on the master side once the program has ended: the read
+// fails when the last byte has been taken.
+std::string read_rest(int master) {
+  std::string got;
+  char chunk[4096];
+  for (long n; readable_within(master, 1000) && (n = read(master, chunk, sizeof chunk)) > 0;)
+    got.append(chunk, static_cast<std::size_t>(n));
+  return got;
+}
+
+// On a terminal the prompt stands complete before any input is sent, a
+// fault of the figures leaves the dialogue up to the heading on the screen,
+// and a number the reader cannot hold leaves only the prompt: its fault is
+// reported before the heading.
 TEST(Run, TerminalShowsThePromptBeforeInput) {
+  const std::string typical = golden("cases/typical.out");
+  const std::string prompt = "Please enter frequency in MHZ. ->  ";
+  const std::string up_to_prompt = typical.substr(0, typical.find(prompt) + prompt.size());
   struct Case {
     const char* input;
-    const char* last_line;
-    const char* transcript;
+    std::string screen;
+    const char* error;
   };
-  for (const Case& c : {Case{"14.2\n", "by the Quentravolis authors\r\n", "cases/typical.out"},
-                        Case{"0\n", " -=  Formula 486/freq in MHZ.  =-\r\n\r\n", "screen_0.txt"}}) {
+  for (const Case& c : {Case{"14.2\n", typical, ""},
+                        Case{"0\n", golden("screen_0.txt"), "Floating point error: Divide by 0.\r\n"},
+                        Case{"2e4932\n", up_to_prompt, "Floating point error: Overflow.\r\n"}}) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
@@ -186,16 +207,57 @@ TEST(Run, TerminalShowsThePromptBeforeInput) {
     const pid_t child = start(slave, slave, err.descriptor());
     close(slave);
 
-    const std::string before = read_until(master, "->  ");
-    EXPECT_NE(before.find("Please enter frequency in MHZ. ->  "), std::string::npos) << before;
+    const std::string before = read_until(master, prompt);
+    EXPECT_EQ(before, up_to_prompt) << c.input;
     const auto length = static_cast<long>(std::strlen(c.input));
     ASSERT_EQ(write(master, c.input, static_cast<std::size_t>(length)), length);
-    const std::string after = read_until(master, c.last_line);
-    EXPECT_NE(after.find(c.last_line), std::string::npos) << after;
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_EQ(before + after, golden(c.transcript));
+    // The program has ended: what it wrote is all on the master side now.
+    const std::string after = read_rest(master);
+    EXPECT_EQ(before + after, c.screen) << c.input;
+    EXPECT_EQ(read_file(err.path()), c.error) << c.input;
     close(master);
+  }
+}
+
+// A non-blocking standard input, as a program that started this one may
+// leave it, says "not yet" until the number arrives; the run waits for it.
+TEST(Run, InputNotReadyYetIsWaitedFor) {
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
+  TempFile out, err;
+  const pid_t child = start(in[0], out.descriptor(), err.descriptor());
+  close(in[0]);
+  usleep(200'000);
+  ASSERT_EQ(write(in[1], "14.2\n", 5), 5);
+  close(in[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(exit_status(status), 0);
+  EXPECT_EQ(read_file(out.path()), golden("cases/typical.out"));
+  EXPECT_EQ(read_file(err.path()), "");
+}
+
+// Input that cannot be read is a failure, not an empty input: the run ends
+// with the read error, as a write error does, and writes nothing it held.
+TEST(Run, ReadErrorEndsTheRun) {
+  struct Case {
+    const char* input;  // a path, or nullptr for standard input closed
+    const char* error;
+  };
+  for (const Case& c : {Case{"/", "Read error: Is a directory.\r\n"},
+                        Case{nullptr, "Read error: Bad file descriptor.\r\n"}}) {
+    const char* const name = c.input ? c.input : "closed";
+    const int in = c.input ? open(c.input, O_RDONLY) : -1;
+    TempFile out, err;
+    int status = 0;
+    waitpid(start(in, out.descriptor(), err.descriptor()), &status, 0);
+    if (in >= 0) close(in);
+    EXPECT_EQ(exit_status(status), 1) << name;
+    EXPECT_EQ(read_file(out.path()), "") << name;
+    EXPECT_EQ(read_file(err.path()), c.error) << name;
   }
 }
 

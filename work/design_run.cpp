@@ -41,9 +41,9 @@ void introduce(console::Output& out) {
 
 void prompt(console::Output& out) { out.write("Please enter frequency in MHZ. ->  "); }
 
-quentravolis::Outcome<std::optional<float>> read_frequency() {
+quentravolis::Outcome<std::optional<float>> read_frequency(console::Input& in) {
   static char input[16384];
-  quentravolis::CharSource source(console::read_standard_input, nullptr, input, sizeof input);
+  quentravolis::CharSource source(console::Input::refill, &in, input, sizeof input);
   return quentravolis::read_number(source);
 }
 
@@ -94,6 +94,13 @@ int report_fault(console::Output& out, Fault fault) {
   return report("Floating point error: ", quentravolis::fault_word(fault));
 }
 
+// "Read error: Is a directory." for input that could not be read, which is
+// no empty input.
+int report_read_error(console::Output& out, int error) {
+  out.drop_held();
+  return report("Read error: ", std::strerror(error));
+}
+
 // "Write error: No space left on device." for output that did not arrive.
 int report_write_error(int error) { return report("Write error: ", std::strerror(error)); }
 
@@ -105,7 +112,9 @@ int main() {
 
   introduce(out);
   prompt(out);
-  const auto read = read_frequency();
+  console::Input in;
+  const auto read = read_frequency(in);
+  if (in.error()) return report_read_error(out, in.error());
   if (read.fault) return report_fault(out, *read.fault);
   // With no number typed the frequency is not a number, and the computation
   // reports it as it reports any invalid operand.
