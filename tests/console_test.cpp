@@ -66,23 +66,51 @@ TEST(ImmediateOutput, PassesEachWriteOnAtOnce) {
   Output out(pipe.writer(), Output::Mode::immediate);
   out.write("Please enter frequency in MHZ. ->  ");
   EXPECT_EQ(pipe.drain(), "Please enter frequency in MHZ. ->  ");
-  out.write(std::string(300, '-') + "\n\n");
-  EXPECT_EQ(pipe.drain(), std::string(300, '-') + "\r\n\r\n");
 }
 
-// The first failure is kept and reported at the end; nothing after it is
-// attempted.
-TEST(Output, KeepsTheFirstWriteError) {
-  const int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  Output out(full, Output::Mode::held);
-  out.write("14.2\n");
-  EXPECT_EQ(out.finish(), ENOSPC);
-  close(full);
+// Immediate output goes through a buffer of 256 bytes: a line of 255
+// characters leaves room for the CR of its line break but not the LF.
+TEST(ImmediateOutput, WritesLinesLongerThanItsBuffer) {
+  for (const std::size_t length : {254u, 255u, 256u, 257u, 300u, 511u, 512u, 513u}) {
+    Pipe pipe;
+    Output out(pipe.writer(), Output::Mode::immediate);
+    const std::string line(length, '-');
+    out.write(line + "\n\n");
+    EXPECT_EQ(pipe.drain(), line + "\r\n\r\n") << length << " characters";
+  }
+}
 
-  Output closed(-1, Output::Mode::immediate);
-  closed.write("x");
-  EXPECT_EQ(closed.finish(), EBADF);
+// The first failure is kept and reported at the end, and nothing after it
+// is attempted: not even when the descriptor could take it by then.
+TEST(Output, KeepsTheFirstWriteError) {
+  struct Row {
+    const char* name;
+    const char* path;  // what the descriptor is open on, or nullptr: closed
+    Output::Mode mode;
+    bool pipe_afterwards;  // a pipe put on the same number before a second write
+    int error;
+  };
+  const Row rows[] = {
+      {"full device", "/dev/full", Output::Mode::held, false, ENOSPC},
+      {"closed", nullptr, Output::Mode::immediate, false, EBADF},
+      {"closed, then a pipe", nullptr, Output::Mode::immediate, true, EBADF},
+  };
+  for (const Row& row : rows) {
+    Pipe pipe;
+    // A descriptor number that is free, unless the row opens something on it.
+    const int descriptor = open(row.path ? row.path : "/dev/null", O_WRONLY);
+    ASSERT_GE(descriptor, 0) << row.name;
+    if (!row.path) close(descriptor);
+    Output out(descriptor, row.mode);
+    out.write("14.2\n");
+    if (row.pipe_afterwards) {
+      ASSERT_EQ(dup2(pipe.writer(), descriptor), descriptor) << row.name;
+      out.write("second\n");
+    }
+    EXPECT_EQ(out.finish(), row.error) << row.name;
+    if (row.path || row.pipe_afterwards) close(descriptor);
+    EXPECT_EQ(pipe.drain(), "") << row.name;
+  }
 }
 
 TEST(Console, TellsCharacterDevicesFromFiles) {
