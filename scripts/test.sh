@@ -1,16 +1,47 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every suite: the native
-# build first, then each stage under scripts/stages in name order.
+# build first, then each stage under scripts/stages in name order. Each
+# stage proves something (its "# Proves:" line) or fails.
+# QUENTRAVOLIS_SKIP="platforms fuzz" leaves stages out by name (the file
+# name without its number); the closing line then names the proofs left out.
+# Under CI (CI set, and not "false") nothing may be left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+
+stage_name() {
+  local name=${1##*/}
+  name=${name#*-}
+  echo "${name%.sh}"
+}
+read -ra skip <<<"${QUENTRAVOLIS_SKIP:-}"
+for name in "${skip[@]}"; do
+  compgen -G "scripts/stages/*-$name.sh" >/dev/null ||
+    { echo "test: QUENTRAVOLIS_SKIP names no stage \"$name\"; the stages:" \
+      $(for stage in scripts/stages/*.sh; do stage_name "$stage"; done) >&2; exit 1; }
+done
+if [ ${#skip[@]} -gt 0 ] && [ -n "${CI:-}" ] && [ "$CI" != false ]; then
+  echo "test: under CI no stage may be left out (QUENTRAVOLIS_SKIP=\"${QUENTRAVOLIS_SKIP}\")" >&2
+  exit 1
+fi
+
 need_packages cmake g++ make libgtest-dev libgmock-dev libmpfr-dev
-cmake --preset release
-cmake --build --preset release -j "$(jobs)"
-ctest --preset release -j "$(jobs)"
+cmake --workflow --preset release
+
+left_out=()
 for stage in scripts/stages/*.sh; do
-  [ -e "$stage" ] || continue
+  name=$(stage_name "$stage")
+  if [[ " ${skip[*]} " == *" $name "* ]]; then
+    echo "=== ${stage##*/}: left out (QUENTRAVOLIS_SKIP)"
+    left_out+=("$name: $(sed -n 's/^# Proves: //p' "$stage")")
+    continue
+  fi
   echo "=== ${stage##*/}"
   bash "$stage"
 done
-echo "All suites passed."
+if [ ${#left_out[@]} -eq 0 ]; then
+  echo "All suites passed."
+else
+  joined=$(printf '; %s' "${left_out[@]}")
+  echo "The suites that ran passed, but these were left out (QUENTRAVOLIS_SKIP) and are NOT proven: ${joined#; }."
+fi
