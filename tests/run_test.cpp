@@ -53,6 +53,9 @@ struct Finished {
 // Starts the program with the given descriptors as its standard streams; a
 // negative one is closed.
 pid_t start(int in, int out, int err, const char* argument = nullptr) {
+  // Input sent to a program that has ended already fails the test instead
+  // of ending it.
+  signal(SIGPIPE, SIG_IGN);
   const pid_t child = fork();
   if (child == 0) {
     if (in >= 0) {
@@ -231,7 +234,7 @@ TEST(Run, InputNotReadyYetIsWaitedFor) {
   const pid_t child = start(in[0], out.descriptor(), err.descriptor());
   close(in[0]);
   usleep(200'000);
-  ASSERT_EQ(write(in[1], "14.2\n", 5), 5);
+  EXPECT_EQ(write(in[1], "14.2\n", 5), 5) << "the program did not wait for its input";
   close(in[1]);
   int status = 0;
   waitpid(child, &status, 0);
