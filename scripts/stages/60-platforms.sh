@@ -5,7 +5,7 @@
 # tables and the transcripts, and then a digest of a seeded sample of 10^8
 # frequencies, which must be the same on every platform. On an arm64
 # machine the native build is the aarch64 proof; Windows cross-builds there
-# as here.
+# as here, but its program runs only where wine runs x86-64 programs.
 # Proves: aarch64 and Windows give the bytes of x86-64 (suites, transcripts, a sample's digest)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,14 +17,14 @@ sample=${QUENTRAVOLIS_PLATFORM_SAMPLE:-100000000}
 echo "platforms: seed $seed, $sample frequencies (QUENTRAVOLIS_PLATFORM_SEED and _SAMPLE change them)"
 
 packages=(cmake make g++ file libgtest-dev libgmock-dev googletest libmpfr-dev
-  g++-mingw-w64-x86-64-posix wine64)
+  g++-mingw-w64-x86-64-posix)
 if [ "$(dpkg --print-architecture)" = arm64 ]; then
   native=aarch64
 else
   native=x86-64
   # GNU MPFR for the target comes from Debian's arm64 packages.
   need_foreign_architecture arm64
-  packages+=(g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64)
+  packages+=(g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 wine64)
 fi
 need_packages "${packages[@]}"
 
@@ -124,7 +124,13 @@ windows_console() {
 }
 
 prove "$native" release
-[ "$native" = aarch64 ] || prove aarch64 aarch64
+if [ "$native" = aarch64 ]; then
+  quiet cmake --preset windows
+  quiet cmake --build --preset windows
+  fail "the Windows build is made, but only an x86-64 machine runs its program under wine;" \
+    "prove Windows there, or leave this stage out here with QUENTRAVOLIS_SKIP=platforms"
+fi
+prove aarch64 aarch64
 prove windows windows
 windows_broken_pipe
 windows_pipe_holds_output
