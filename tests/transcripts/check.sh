@@ -8,6 +8,9 @@
 # NAME.status both times. Two runs read typical.in with standard output that
 # cannot take it: /dev/full (full-device) and closed (closed-output).
 #
+# It needs bash and coreutils only, and runs on the build machine: the
+# emulator, not this script, crosses platforms.
+#
 # A new case is NAME.in here and the three files recorded from a build whose
 # output has been read by eye, e.g. for the files presentation:
 #   prog <NAME.in >NAME.out 2>NAME.err; echo $? >NAME.status
@@ -22,6 +25,21 @@ trap 'rm -rf "$got"' EXIT
 passed=0
 failed=0
 
+same_bytes() {
+  [ "$(md5sum <"$1")" = "$(md5sum <"$2")" ]
+}
+
+# Where two files first differ, counted from byte 1.
+first_difference() {
+  local expected got i
+  mapfile -t expected < <(od -An -v -tx1 -w1 "$1")
+  mapfile -t got < <(od -An -v -tx1 -w1 "$2")
+  for ((i = 0; i < ${#expected[@]} || i < ${#got[@]}; i++)); do
+    [ "${expected[i]:-end}" = "${got[i]:-end}" ] || break
+  done
+  echo $((i + 1))
+}
+
 # Compares one run (its output in $got) with case NAME; one line per thing
 # that differs. Without NAME.out, standard output is not looked at.
 compare() {
@@ -30,10 +48,10 @@ compare() {
     label=output
     [ "$stream" = err ] && label=error
     [ "$stream" = out ] && [ ! -e "$cases/$name.out" ] && continue
-    if ! cmp -s "$cases/$name.$stream" "$got/$stream"; then
-      echo "$name ($presentation): standard $label" \
-        "differs: expected $(wc -c <"$cases/$name.$stream") bytes, got $(wc -c <"$got/$stream")," \
-        "$(cmp "$cases/$name.$stream" "$got/$stream" 2>&1 | sed "s|.*: ||; s|$got/$stream|what came|")"
+    if ! same_bytes "$cases/$name.$stream" "$got/$stream"; then
+      echo "$name ($presentation): standard $label differs:" \
+        "expected $(wc -c <"$cases/$name.$stream") bytes, got $(wc -c <"$got/$stream")," \
+        "first difference at byte $(first_difference "$cases/$name.$stream" "$got/$stream")"
       differ=1
     fi
   done
