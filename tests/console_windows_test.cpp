@@ -65,5 +65,24 @@ TEST(Output, KeepsTheErrorOfAClosedDescriptor) {
   EXPECT_EQ(closed.finish(), EBADF);
 }
 
+// Standard input that cannot be read is no empty input: the read's error is
+// kept for the report. Here standard input is a pipe's writing end.
+TEST(Input, KeepsTheErrorOfAFailedRead) {
+  int ends[2];
+  ASSERT_EQ(_pipe(ends, 4096, _O_BINARY), 0);
+  const int saved = _dup(0);
+  ASSERT_EQ(_dup2(ends[1], 0), 0);
+  Input in;
+  char buffer[16];
+  const std::size_t got = Input::refill(&in, buffer, sizeof buffer);
+  const int error = in.error();
+  _dup2(saved, 0);
+  _close(saved);
+  _close(ends[0]);
+  _close(ends[1]);
+  EXPECT_EQ(got, 0u);
+  EXPECT_NE(error, 0);
+}
+
 }  // namespace
 }  // namespace quentravolis::console
