@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the build and test scripts.
 
 # Builds and tests use every core; cmake --build, ctest and their workflow

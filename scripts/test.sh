@@ -18,7 +18,7 @@ read -ra skip <<<"${QUENTRAVOLIS_SKIP:-}"
 for name in "${skip[@]}"; do
   compgen -G "scripts/stages/*-$name.sh" >/dev/null ||
     { echo "test: QUENTRAVOLIS_SKIP names no stage \"$name\"; the stages:" \
-      $(for stage in scripts/stages/*.sh; do stage_name "$stage"; done) >&2; exit 1; }
+      "$(for stage in scripts/stages/*.sh; do stage_name "$stage"; done | paste -sd' ')" >&2; exit 1; }
 done
 if [ ${#skip[@]} -gt 0 ] && [ -n "${CI:-}" ] && [ "$CI" != false ]; then
   echo "test: under CI no stage may be left out (QUENTRAVOLIS_SKIP=\"${QUENTRAVOLIS_SKIP}\")" >&2

@@ -67,7 +67,7 @@ prove() {  # platform, preset
 
 # Runs quentravolis.exe under wine for what the transcripts cannot show.
 windows() {
-  cmake/wine-run.sh build/windows/quentravolis.exe "$@"
+  cmake/wine-run.sh build/windows/quentravolis.exe
 }
 
 windows_broken_pipe() {
@@ -85,7 +85,7 @@ windows_broken_pipe() {
 windows_pipe_holds_output() {
   # On a pipe nothing is written before the number has been read.
   mkfifo "$work/number"
-  windows <"$work/number" >"$work/held.out" 2>&1 &
+  windows <"$work/number" >"$work/held.out" 2>"$work/held.err" &
   local run=$!
   exec 5>"$work/number"
   sleep 3

@@ -31,11 +31,11 @@ same_bytes() {
 
 # Where two files first differ, counted from byte 1.
 first_difference() {
-  local expected got i
-  mapfile -t expected < <(od -An -v -tx1 -w1 "$1")
-  mapfile -t got < <(od -An -v -tx1 -w1 "$2")
-  for ((i = 0; i < ${#expected[@]} || i < ${#got[@]}; i++)); do
-    [ "${expected[i]:-end}" = "${got[i]:-end}" ] || break
+  local first second i
+  mapfile -t first < <(od -An -v -tx1 -w1 "$1")
+  mapfile -t second < <(od -An -v -tx1 -w1 "$2")
+  for ((i = 0; i < ${#first[@]} || i < ${#second[@]}; i++)); do
+    [ "${first[i]:-end}" = "${second[i]:-end}" ] || break
   done
   echo $((i + 1))
 }
@@ -71,6 +71,7 @@ for input in "$cases"/*.in; do
   name=${name%.in}
   "$@" <"$input" >"$got/out" 2>"$got/err"
   compare "$name" files $?
+  # shellcheck disable=SC2002 # standard input on a pipe is the point
   cat "$input" | "$@" 2>"$got/err" | cat >"$got/out"
   compare "$name" pipes "${PIPESTATUS[1]}"
 done
