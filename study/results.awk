@@ -3,7 +3,7 @@
 # elevation). Variables: band (the text typed), environment, theta and phi
 # (the main lobe, from lobe.awk), start and step
 # (the sweep deck's FR card, MHz), from and by (the sweep in per cent of the design frequency),
-# segments, and curve (a file for each sweep point's MHz, SWR 50 and SWR 70).
+# segments, diameter (mm), and curve (a file for each sweep point's MHz, SWR 50 and SWR 70).
 # Prints one tab-separated line; the columns are named in the header that
 # study.sh writes.
 function swr(r, x, z0,   g) {
@@ -38,6 +38,6 @@ END {
     band, environment, best, best - backward, 90 - theta, phi, r0, x0, swr(r0, x0, 50), swr(r0, x0, 70),
     mhz(lowest), from + lowest * by, s50[lowest], r[lowest], x[lowest],
     forward[lowest], forward[lowest] - back[lowest], low, high
-  printf "\t%d\n", segments
+  printf "\t%d\t%s\n", segments, diameter
   for (i = 0; i < n; i++) printf "%.4f %.4f %.4f\n", mhz(i), s50[i], s70[i] > curve
 }

@@ -1,11 +1,15 @@
 # The tables of docs/performance.md from performance.tsv (see study.sh for
 # its columns). Variables: segments (the study's count on the driven
-# element), converged (the doubled count of the convergence check).
+# element), converged (the doubled count of the convergence check), diameter
+# (the study's wire, mm; the other diameters are the 14.2 MHz rows with
+# another).
 BEGIN { FS = "\t" }
 NR == 1 { next }
-$20 == segments { rows[$2] = rows[$2] row($0); if ($1 + 0 <= 51) { sum += $12; cases++; low = cases == 1 || $12 < low ? $12 : low; high = cases == 1 || $12 > high ? $12 : high } }
-$20 == segments && $1 == "14.2" && $2 == "free" { split($0, coarse, FS) }
-$20 == converged && $1 == "14.2" && $2 == "free" { split($0, fine, FS) }
+$20 == segments && $21 == diameter { rows[$2] = rows[$2] row($0); if ($1 + 0 <= 51) { sum += $12; cases++; low = cases == 1 || $12 < low ? $12 : low; high = cases == 1 || $12 > high ? $12 : high } }
+$20 == segments && $21 == diameter && $1 == "14.2" && $2 == "free" { split($0, coarse, FS) }
+$20 == converged && $21 == diameter && $1 == "14.2" && $2 == "free" { split($0, fine, FS) }
+$20 == segments && $21 != diameter { wires = wires sprintf("| %s mm | %s %s | %.3f | **%+.1f %%** | %.2f | %.1f | %.1f |\n", $21, \
+  ohms($7, $8), "Ω", $11, $12, $13, $16, $17) }
 
 function ohms(r, x) { return sprintf("%.1f %s j%.1f", r, x < 0 ? "−" : "+", x < 0 ? -x : x) }
 function span(from, to) { return from == "-" ? "none" : sprintf("%s–%s", from, to) }
@@ -37,6 +41,13 @@ END {
   printf "Over the %d cases from 1.9 to 50.1 MHz the SWR minimum lies %.1f %% to %.1f %% above the design\n", cases, low, high
   printf "frequency, %.1f %% on average; to put the minimum on a frequency F, design for F / %.3f,\n", mean, 1 + mean / 100
   printf "about %.1f %% below F.\n", 100 * mean / (100 + mean)
+  print ""
+  print "#### Other wire (14.2 MHz, free space)"
+  print ""
+  print "| Wire diameter | Feed Z at 14.2 MHz | SWR minimum at (MHz) | Offset | SWR there | Gain there (dBi) | F/B there (dB) |"
+  print "|---:|---:|---:|---:|---:|---:|---:|"
+  printf "| %s mm | %s Ω | %.3f | **%+.1f %%** | %.2f | %.1f | %.1f |\n", diameter, ohms(coarse[7], coarse[8]), coarse[11], coarse[12], coarse[13], coarse[16], coarse[17]
+  printf "%s", wires
   print ""
   print "#### Convergence (14.2 MHz, free space)"
   print ""
