@@ -3,7 +3,7 @@
 # and minimum (files of azimuth and gain), minimum_mhz.
 set terminal svg size 560,600 font "sans,12" background "white"
 set encoding utf8
-set title "Simulated azimuth pattern, 14.2 MHz design, free space (dBi)"
+set title "Simulated azimuth pattern of the 14.2 MHz design in free space\ngain in dBi, 0° toward the director"
 set polar
 set angles degrees
 set theta top clockwise
@@ -11,8 +11,8 @@ set size square
 unset border
 unset xtics
 unset ytics
-set rrange [-25:8]
-set rtics -20,5,5 format "%g" scale 0
+set rrange [-25:10]
+set rtics -20,5,10 format "%g" scale 0
 set ttics 0,30,330 format "%g°"
 set grid polar 30 lc rgb "#dddddd"
 set key outside bottom center horizontal
