@@ -20,7 +20,7 @@ if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   unset QUENTRAVOLIS_APT_UPDATED
 fi
 need_packages cmake make g++ git gzip tar zip file binutils dpkg-dev \
-  g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6:arm64 libgcc-s1:arm64 \
+  g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6:arm64 \
   g++-mingw-w64-x86-64-posix libc6-dev libc6-dev-arm64-cross mingw-w64-x86-64-dev \
   gcc-mingw-w64-x86-64-posix-runtime
 
