@@ -114,11 +114,12 @@ tarball() {
 # windows_zip: the static program for 64-bit Windows at the top of a zip,
 # with a README for the Command Prompt and a .cmd for a double click.
 windows_zip() {
-  build windows "${windows[@]}"
+  # Stripped by the linker: strip(1) would stamp the program with a time.
+  build windows "${windows[@]}" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
   local name=quentravolis-$version-win64
   local top=$stage/$name
   mkdir -p "$top"
-  cp "$(installed windows)/bin/quentravolis.exe" "$top/"
+  cp build/dist-windows/quentravolis.exe "$top/"
   sed "s/@VERSION@/$version/" packaging/windows/README.txt | crlf >"$top/README.txt"
   crlf <packaging/windows/run-quentravolis.cmd >"$top/run-quentravolis.cmd"
   { cat LICENSE

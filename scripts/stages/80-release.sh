@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
-need_packages git dpkg lintian qemu-user wine64 unzip file man-db
+need_packages git dpkg lintian qemu-user wine64 unzip file man-db binutils-mingw-w64-x86-64
 SECONDS=0
 
 work=$(mktemp -d)
@@ -113,6 +113,9 @@ for text in README.txt run-quentravolis.cmd LICENSE.txt; do
 done
 grep -q 'Command Prompt' "$work/win64/README.txt" || fail "README.txt does not say how to use a Command Prompt"
 expect_file quentravolis.exe "$work/win64/quentravolis.exe" 'PE32\+ executable.*x86-64'
+stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$work/win64/quentravolis.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
+[ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "quentravolis.exe carries the time stamp $stamp"
+echo "quentravolis.exe: no link time stamp"
 transcripts "quentravolis.exe" cmake/wine-run.sh "$work/win64/quentravolis.exe"
 # The .cmd for a double click: the design, then the wait for a key.
 (cd "$work/win64" && printf '14.2\r\n\r\n' | "$OLDPWD/cmake/wine-run.sh" cmd /c run-quentravolis.cmd) \
