@@ -27,11 +27,16 @@ if(QUENTRAVOLIS_GZIP)
     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog
     COMMENT "Compressing the changelog")
   add_custom_target(quentravolis_man_page ALL DEPENDS ${compressed_page} ${compressed_changelog})
-  install(FILES ${compressed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${compressed_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(installed_page ${compressed_page})
+  set(installed_changelog ${compressed_changelog})
 else()
-  install(FILES ${QUENTRAVOLIS_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(installed_page ${QUENTRAVOLIS_MAN_PAGE})
+  set(installed_changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog)
+endif()
+# Windows has no manual pages; its zip (scripts/release.sh) has a README.txt.
+if(NOT WIN32)
+  install(FILES ${installed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${installed_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # The package's copyright file in Debian's machine-readable form, its text
@@ -52,7 +57,11 @@ Copyright: @copyright_holders@
 License: Expat
  @license_body@
 ")
-install(FILES ${copyright_file} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(NOT WIN32)
+  install(FILES ${copyright_file} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+endif()
 
 # Whoever builds the package maintains it: their name and address go into
 # the package's Maintainer field and its changelog.
