@@ -36,6 +36,17 @@ transcripts() {
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the whole-run suite of $what"
 }
 
+# section TITLE: closes the last section with its time and opens the next.
+section_start=0
+section_title=
+section() {
+  [ -n "$section_title" ] && echo "($section_title: $((SECONDS - section_start)) s)"
+  section_title=$1
+  section_start=$SECONDS
+  [ -n "$1" ] && echo "--- $1"
+  return 0
+}
+
 # expect_file WHAT FILE PATTERN: file(1) says what FILE is.
 expect_file() {
   local said
@@ -44,21 +55,18 @@ expect_file() {
   echo "$1: ${said%%, BuildID*}" | cut -c1-110
 }
 
-echo "--- release"
-start=$SECONDS
+section "release"
 bash scripts/release.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/dist-deb-amd64/CMakeCache.txt)
-release_time=$((SECONDS - start))
-echo "release: $release_time s"
 
-echo "--- lintian --pedantic"
+section "lintian --pedantic"
 lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/*.deb 2>&1 |
   grep -v '^running with root privileges' | tee "$work/lintian.txt"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian"
 ! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports an error or a warning"
 echo "lintian: no error, no warning on either package"
 
-echo "--- amd64 .deb, installed by dpkg into a throwaway root"
+section "amd64 .deb, installed by dpkg into a throwaway root"
 deb=dist/quentravolis_${version}_amd64.deb
 dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends Section
 # The root's dpkg knows the packages it depends on as this machine has
@@ -83,13 +91,13 @@ left=$(find "$root" -path "$admin" -prune -o -type f -print | wc -l)
 [ "$left" -eq 0 ] || fail "$left files stayed behind after dpkg --purge"
 echo "dpkg --purge removed every file of the package"
 
-echo "--- arm64 .deb under qemu-aarch64"
+section "arm64 .deb under qemu-aarch64"
 dpkg-deb --field "dist/quentravolis_${version}_arm64.deb" Architecture Depends
 dpkg -x "dist/quentravolis_${version}_arm64.deb" "$work/arm64"
 expect_file "arm64 program" "$work/arm64/usr/bin/quentravolis" 'ARM aarch64.*dynamically linked.*stripped'
 transcripts "the arm64 package's program" qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64/usr/bin/quentravolis"
 
-echo "--- static tarballs"
+section "static tarballs"
 for machine in x86_64 aarch64; do
   name=quentravolis-$version-linux-$machine
   tar -C "$work" -xzf "dist/$name.tar.gz"
@@ -103,7 +111,7 @@ for machine in x86_64 aarch64; do
   transcripts "the static $machine program" "${emulator[@]}" "$work/$name/quentravolis"
 done
 
-echo "--- Windows zip under wine"
+section "Windows zip under wine"
 zip=dist/quentravolis-$version-win64.zip
 members=$(zipinfo -1 "$zip" | tr '\n' ' ')
 [ "$members" = "quentravolis.exe run-quentravolis.cmd README.txt LICENSE.txt " ] || fail "the zip holds $members"
@@ -124,7 +132,7 @@ grep -q 'Length of Driven in feet ------->  33.0' "$work/cmd.txt" && grep -q 'Pr
   fail "run-quentravolis.cmd did not show the design and wait for a key: $(cat "$work/cmd.txt")"
 echo "run-quentravolis.cmd: the design for 14.2, then \"$(grep -o 'Press any key[^.]*' "$work/cmd.txt")\""
 
-echo "--- the same bytes from a clone in another folder"
+section "the same bytes from a clone in another folder"
 other=$work/clone
 git clone -q --no-checkout . "$other"
 git -C "$other" checkout -q --detach "$(git rev-parse HEAD)"
@@ -134,9 +142,7 @@ git ls-files -z --cached --others --exclude-standard |
   tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$other"
 git ls-files -z --deleted | (cd "$other" && xargs -0r rm -f --)
 echo "clone of $(git rev-parse --short HEAD) in $other, with $changed uncommitted changes of this tree"
-start=$SECONDS
 bash "$other/scripts/release.sh" | tail -n +2 | sed 's/^/  /'
-echo "second release: $((SECONDS - start)) s"
 [ "$(ls dist)" = "$(ls "$other/dist")" ] || fail "the two releases hold different files"
 for artifact in dist/*; do
   cmp "$artifact" "$other/$artifact" || fail "${artifact#dist/} differs between the two releases"
@@ -144,4 +150,5 @@ done
 echo "identical: $(ls dist | tr '\n' ' ')"
 echo "SHA256SUMS:"
 sed 's/^/  /' dist/SHA256SUMS
+section ""
 echo "release stage: $SECONDS s"
