@@ -52,7 +52,7 @@ expect_file() {
   local said
   said=$(file -b "$2")
   grep -qE "$3" <<<"$said" || fail "$1 is not $3: $said"
-  echo "$1: ${said%%, BuildID*}" | cut -c1-110
+  echo "$1: $said" | sed 's/, interpreter [^,]*//; s/, BuildID[^,]*//; s/, for GNU\/Linux [0-9.]*//'
 }
 
 section "release"
@@ -81,12 +81,12 @@ for package in $depends; do
   echo >>"$admin/status"
   : >"$admin/info/$package.list"
 done
-dpkg --root="$root" --log="$work/dpkg.log" --force-not-root -i "$deb"
+dpkg --root="$root" --log="$work/dpkg.log" --force-not-root -i "$deb" | sed "s/^/  /"
 expect_file "installed program" "$root/usr/bin/quentravolis" 'x86-64.*dynamically linked.*stripped'
 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quentravolis.1.gz" 2>&1 >/dev/null | grep . &&
   fail "the installed manual page warns"
 transcripts "the installed amd64 program" "$root/usr/bin/quentravolis"
-dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --purge quentravolis
+dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --purge quentravolis | sed "s/^/  /"
 left=$(find "$root" -path "$admin" -prune -o -type f -print | wc -l)
 [ "$left" -eq 0 ] || fail "$left files stayed behind after dpkg --purge"
 echo "dpkg --purge removed every file of the package"
