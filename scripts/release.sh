@@ -11,6 +11,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
+# Every build but the amd64 ones is a cross build from x86-64.
+if [ "$(dpkg --print-architecture)" != amd64 ]; then
+  echo "release: FAILED: the release is built on an amd64 Debian machine, not $(dpkg --print-architecture)" >&2
+  exit 1
+fi
+
 # dpkg-shlibdeps computes the arm64 package's Depends from dpkg's own arm64
 # C library, installed beside this machine's.
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
