@@ -1,4 +1,4 @@
-#include "work/binary.h"
+#include "soft_float/binary.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "work/extended.h"
+#include "soft_float/extended.h"
 
 namespace quentravolis {
 namespace {
@@ -47,7 +47,7 @@ TEST(RoundNearestEven, TiesCarriesStickyAndFloors) {
        {std::uint64_t{1} << 63, 2}},
   };
   for (const RoundingRow& row : rows) {
-    const Rounded got = round_nearest_even(row.exact, row.precision, row.min_exponent);
+    const Rounded got = round(row.exact, row.precision, row.min_exponent, RoundingMode::nearest_even);
     EXPECT_TRUE(got.m == row.expected.m) << row.border;
     if (got.m != 0) {
       EXPECT_EQ(got.exponent, row.expected.exponent) << row.border;
@@ -75,20 +75,20 @@ TEST(ExtendedOperations, SpecialOperandsAndFaults) {
   EXPECT_EQ(extended_product(infinity, zero).fault, Fault::invalid_operation);
   EXPECT_EQ(extended_difference(infinity, infinity).fault, Fault::invalid_operation);
 
-  EXPECT_EQ(bits(single_of(extended_quotient(one, Binary::infinite(true))).value), bits(-0.0f));
-  EXPECT_EQ(bits(single_of(extended_quotient(infinity, zero)).value),
+  EXPECT_EQ(bits(round_result_to_single(extended_quotient(one, Binary::infinite(true))).value), bits(-0.0f));
+  EXPECT_EQ(bits(round_result_to_single(extended_quotient(infinity, zero)).value),
             bits(std::numeric_limits<float>::infinity()));
-  EXPECT_EQ(bits(single_of(extended_difference(minus_zero, minus_zero)).value), bits(0.0f));
-  EXPECT_EQ(bits(single_of(extended_difference(minus_zero, zero)).value), bits(-0.0f));
-  EXPECT_EQ(bits(single_of(extended_difference(one, one)).value), bits(0.0f));
+  EXPECT_EQ(bits(round_result_to_single(extended_difference(minus_zero, minus_zero)).value), bits(0.0f));
+  EXPECT_EQ(bits(round_result_to_single(extended_difference(minus_zero, zero)).value), bits(-0.0f));
+  EXPECT_EQ(bits(round_result_to_single(extended_difference(one, one)).value), bits(0.0f));
 
   // Beyond the extended range, and beyond the single range only.
   const Binary huge{Kind::finite, false, 1, 16383};
   EXPECT_EQ(extended_product(huge, Binary::of_double(2.0)).fault, Fault::overflow);
   const Binary big{Kind::finite, false, 1, 127};
   EXPECT_FALSE(extended_product(big, Binary::of_double(2.0)).fault);
-  EXPECT_EQ(single_of(extended_product(big, Binary::of_double(2.0))).fault, Fault::overflow);
-  EXPECT_FALSE(single_of(extended_product(big, Binary::of_double(1.0))).fault);
+  EXPECT_EQ(round_result_to_single(extended_product(big, Binary::of_double(2.0))).fault, Fault::overflow);
+  EXPECT_FALSE(round_result_to_single(extended_product(big, Binary::of_double(1.0))).fault);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -126,9 +126,9 @@ float hardware(Op op, long double a, long double b) {
 
 Outcome<float> emulated(Op op, const Binary& a, const Binary& b) {
   switch (op) {
-    case Op::quotient: return single_of(extended_quotient(a, b));
-    case Op::product: return single_of(extended_product(a, b));
-    case Op::difference: return single_of(extended_difference(a, b));
+    case Op::quotient: return round_result_to_single(extended_quotient(a, b));
+    case Op::product: return round_result_to_single(extended_product(a, b));
+    case Op::difference: return round_result_to_single(extended_difference(a, b));
   }
   return {};
 }

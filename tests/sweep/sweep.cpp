@@ -41,7 +41,7 @@
 #include "tests/reference/reference.h"
 #endif
 #include "work/dimensions.h"
-#include "work/fault.h"
+#include "work/fault_word.h"
 
 namespace {
 
