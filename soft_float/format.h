@@ -42,10 +42,8 @@ static_assert(extended_format.precision() == 64 && extended_format.floor() == -1
 [[gnu::always_inline]] inline Outcome<Rounded> round_to_format(const Exact& x, const Format& format) {
   const Rounded value = round(x, format.precision(), format.floor(), RoundingMode::nearest_even);
   // A rounded value has all its bits unless it lies at the floor.
-  if (value.m != 0 && value.exponent + format.precision() > format.max_exponent()) {
-    return {{}, Fault::overflow};
-  }
-  return {value, std::nullopt};
+  const bool overflowed = value.m != 0 && value.exponent + format.precision() > format.max_exponent();
+  return {value, overflowed ? std::optional<Fault>(Fault::overflow) : std::nullopt};
 }
 
 }  // namespace quentravolis

@@ -27,13 +27,15 @@ enum class RoundingMode : bool {
 inline constexpr int no_floor = std::numeric_limits<int>::min() / 2;
 
 // Where the bits that a rounding cuts off lie against one half of the last
-// bit it keeps; a sticky remainder lifts an exact half above it.
-enum class CutOff : std::uint8_t { below_half, half, above_half };
+// bit it keeps; a sticky remainder below them lifts an exact half above it.
+struct CutOff {
+  bool above_half = false;
+  bool exactly_half = false;
+};
 
 template <class Word>
 [[gnu::always_inline]] inline CutOff cut_off(Word removed, Word half, bool sticky) {
-  if (removed != half) return removed > half ? CutOff::above_half : CutOff::below_half;
-  return sticky ? CutOff::above_half : CutOff::half;
+  return {removed > half || (removed == half && sticky), removed == half && !sticky};
 }
 
 // Two roundings in a row are not one rounding. In decimal, with ties to even:
@@ -64,22 +66,22 @@ template <class Word>
   }
 
   std::uint64_t kept = 0;
-  CutOff rest = CutOff::below_half;  // a shift beyond 128 leaves less than half of the last kept bit
+  CutOff rest;  // a shift beyond 128 leaves less than half of the last kept bit
   if (shift < 64) {
     // The usual case, and the cheaper one: every removed bit is in the low word.
     const auto low = static_cast<std::uint64_t>(x.m);
     kept = static_cast<std::uint64_t>(x.m >> shift);
     rest = cut_off(low & ((std::uint64_t{1} << shift) - 1), std::uint64_t{1} << (shift - 1), x.sticky);
-  } else if (shift <= 128) {
-    const bool all = shift == 128;
-    kept = all ? 0 : static_cast<std::uint64_t>(x.m >> shift);
-    rest = cut_off(all ? x.m : x.m & ((u128{1} << shift) - 1), u128{1} << (shift - 1), x.sticky);
+  } else if (shift < 128) {
+    kept = static_cast<std::uint64_t>(x.m >> shift);
+    rest = cut_off(x.m & ((u128{1} << shift) - 1), u128{1} << (shift - 1), x.sticky);
+  } else if (shift == 128) {
+    rest = cut_off(x.m, u128{1} << 127, x.sticky);
   }
 
-  int exponent = x.exponent + shift;
   const bool odd = (kept & 1) != 0;
-  const bool up = mode == RoundingMode::nearest_even &&
-                  (rest == CutOff::above_half || (rest == CutOff::half && odd));
+  const bool up = (rest.above_half || (rest.exactly_half && odd)) && mode == RoundingMode::nearest_even;
+  int exponent = x.exponent + shift;
   if (up) {
     ++kept;
     // A carry out of the top bit (at 64 bits, a wrap to zero) renormalises.
