@@ -8,6 +8,7 @@
 #pragma once
 
 #include <bit>
+#include <optional>
 
 #include "soft_float/exact.h"
 #include "soft_float/fault.h"
