@@ -7,6 +7,7 @@
 #include "number_text/char_source.h"
 #include "number_text/display.h"
 #include "number_text/reader.h"
+#include "work/fault_word.h"
 
 namespace quentravolis::study {
 namespace {
