@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Measures quentravolis against the floor, a static C program that reads its
-# input once and writes the 14.2 MHz transcript with one write, and prints
-# the figures side by side with their ratios and targets:
+# Measures quentravolis against the floor, a C program that reads its input
+# once and writes the 14.2 MHz transcript with one write, each linked both
+# ways users get it: statically (the tarballs, the default build) and against
+# the shared C library (the Debian packages). Prints the figures of the two
+# linkages side by side, each against the floor of the same linkage, with
+# their ratios and targets:
 #   - instructions of a whole run under callgrind (stable from run to run),
 #   - the median wall time of interleaved runs, and the peak resident set,
 #   - reading a number behind 1 GiB of blank lines against a bare read loop,
@@ -16,10 +19,13 @@ golden=$2
 rounds=${ROUNDS:-301}
 
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target quentravolis \
-  quentravolis_floor quentravolis_read_loop quentravolis_runner quentravolis_reader_bench >/dev/null
+  quentravolis_floor quentravolis_dynamic quentravolis_floor_dynamic quentravolis_read_loop \
+  quentravolis_runner quentravolis_reader_bench >/dev/null
 
 program=$build/quentravolis
 floor=$build/bench/quentravolis_floor
+dynamic=$build/bench/quentravolis_dynamic
+dynamic_floor=$build/bench/quentravolis_floor_dynamic
 read_loop=$build/bench/quentravolis_read_loop
 runner=$build/bench/quentravolis_runner
 
@@ -27,8 +33,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/quentravolis-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 printf '14.2\n' >"$scratch/input"
 
-# ratio A B: A / B to two places.
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# ratio A B: A / B to three places.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 # verdict RATIO LIMIT: whether the ratio is within its target.
 verdict() { awk -v r="$1" -v l="$2" 'BEGIN { print (r <= l) ? "met" : "NOT met" }'; }
 # field NAME LINE: the value of NAME=... in a line of the runner.
@@ -44,20 +50,32 @@ check() {  # check WHAT FILE
 }
 
 echo "== Linkage"
-for binary in "$program" "$floor"; do
+for binary in "$program" "$floor" "$dynamic" "$dynamic_floor"; do
   if readelf -d "$binary" 2>/dev/null | grep -q NEEDED; then linkage=dynamic; else linkage=static; fi
   heavy=$(nm -C "$binary" 2>/dev/null | grep -cE 'std::(ios_base|locale|basic_ostream|basic_istream)' || true)
-  printf '%-14s %-8s %8s bytes, iostreams/locale symbols: %s\n' "${binary##*/}" "$linkage" \
+  printf '%-26s %-8s %8s bytes, iostreams/locale symbols: %s\n' "${binary##*/}" "$linkage" \
     "$(stat -c %s "$binary")" "$heavy"
 done
 
 echo
-echo "== One run on 14.2, standard output on a file"
-row "" quentravolis floor ratio target
+echo "== One run on 14.2, standard output on a file: each linkage against its floor"
+# pair NAME STATIC STATIC_FLOOR DYNAMIC DYNAMIC_FLOOR LIMIT: one row of both
+# linkages side by side, each ratio judged against LIMIT (none: no target).
+pair() {
+  local static_ratio dynamic_ratio target=""
+  static_ratio=$(ratio "$2" "$3")
+  dynamic_ratio=$(ratio "$4" "$5")
+  [ -n "$6" ] && target="<= $6: static $(verdict "$static_ratio" "$6"), dynamic $(verdict "$dynamic_ratio" "$6")"
+  printf '%-38s %9s %9s %7s | %9s %9s %7s  %s\n' "$1" "$2" "$3" "$static_ratio" "$4" "$5" \
+    "$dynamic_ratio" "$target"
+}
+printf '%-38s %9s %9s %7s | %9s %9s %7s  %s\n' "" "static" "floor" "ratio" "dynamic" "floor" "ratio" target
 "$program" <"$scratch/input" >"$scratch/program.txt"
 "$floor" <"$scratch/input" >"$scratch/floor.txt"
+"$dynamic" <"$scratch/input" >"$scratch/dynamic.txt"
 check "quentravolis" "$scratch/program.txt"
 check "the floor" "$scratch/floor.txt"
+check "quentravolis, linked dynamically" "$scratch/dynamic.txt"
 
 if command -v valgrind >/dev/null; then
   instructions() {  # instructions [env -i] PROGRAM
@@ -65,17 +83,19 @@ if command -v valgrind >/dev/null; then
       sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
   }
   cg=(valgrind --tool=callgrind --callgrind-out-file=/dev/null)
-  ours=$(instructions "${cg[@]}" "$program")
-  check "quentravolis under callgrind" "$scratch/callgrind.txt"
-  base=$(instructions "${cg[@]}" "$floor")
-  r=$(ratio "$ours" "$base")
-  row "instructions (callgrind, $(env | wc -l) env lines)" "$ours" "$base" "$r" "<= 1.5 $(verdict "$r" 1.5)"
+  counts=()
+  for binary in "$program" "$floor" "$dynamic" "$dynamic_floor"; do
+    counts+=("$(instructions "${cg[@]}" "$binary")")
+    check "${binary##*/} under callgrind" "$scratch/callgrind.txt"
+  done
+  pair "instructions (callgrind, $(env | wc -l) env lines)" "${counts[@]}" 1.25
   # Most of a static run is the C library's start, which scans the
   # environment: with none, the program's own share shows more.
-  ours=$(instructions env -i "${cg[@]}" "$program")
-  base=$(instructions env -i "${cg[@]}" "$floor")
-  r=$(ratio "$ours" "$base")
-  row "instructions, empty environment" "$ours" "$base" "$r" "(<= 1.5 $(verdict "$r" 1.5))"
+  counts=()
+  for binary in "$program" "$floor" "$dynamic" "$dynamic_floor"; do
+    counts+=("$(instructions env -i "${cg[@]}" "$binary")")
+  done
+  pair "instructions, empty environment" "${counts[@]}" ""
   # What main itself costs, the C library's start and exit left out.
   in_main() {  # in_main PROGRAM
     valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$1" \
@@ -83,24 +103,24 @@ if command -v valgrind >/dev/null; then
     callgrind_annotate --inclusive=yes --threshold=100 "$scratch/callgrind.out" 2>/dev/null |
       sed -n 's/^ *\([0-9,]*\) .*:main \[.*/\1/p' | head -n 1 | tr -d ,
   }
-  ours=$(in_main "$program")
-  base=$(in_main "$floor")
-  row "instructions in main" "$ours" "$base" "" "(the program's own work)"
+  pair "instructions in main" "$(in_main "$program")" "$(in_main "$floor")" \
+    "$(in_main "$dynamic")" "$(in_main "$dynamic_floor")" ""
 else
   echo "instructions: valgrind is not installed"
 fi
 
-runs=$("$runner" "$rounds" "$scratch/input" "$scratch/timed" "$program" "$floor")
+runs=$("$runner" "$rounds" "$scratch/input" "$scratch/timed" "$program" "$floor" "$dynamic" "$dynamic_floor")
 check "quentravolis (timed runs)" "$scratch/timed.0"
 check "the floor (timed runs)" "$scratch/timed.1"
-ours=$(sed -n 1p <<<"$runs")
-base=$(sed -n 2p <<<"$runs")
-r=$(ratio "$(field median_us "$ours")" "$(field median_us "$base")")
-row "median wall time of $rounds runs (us)" "$(field median_us "$ours")" "$(field median_us "$base")" \
-  "$r" "<= 1.1 $(verdict "$r" 1.1)"
-short_peak=$(field peak_rss_kb "$ours")
-r=$(ratio "$short_peak" "$(field peak_rss_kb "$base")")
-row "peak resident set (kB)" "$short_peak" "$(field peak_rss_kb "$base")" "$r" "<= 1.1 $(verdict "$r" 1.1)"
+check "quentravolis, linked dynamically (timed runs)" "$scratch/timed.2"
+check "the dynamic floor (timed runs)" "$scratch/timed.3"
+# figures NAME: that field of the four programs' timed runs.
+figures() { for line in 1 2 3 4; do field "$1" "$(sed -n ${line}p <<<"$runs")"; done; }
+mapfile -t medians < <(figures median_us)
+pair "median wall time of $rounds runs (us)" "${medians[@]}" 1.05
+mapfile -t peaks < <(figures peak_rss_kb)
+pair "peak resident set (kB)" "${peaks[@]}" 1.1
+short_peak=${peaks[0]}
 
 echo
 echo "== 14.2 behind 1 GiB of blank lines, against a loop that only reads the file"

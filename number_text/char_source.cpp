@@ -1,4 +1,4 @@
-#include "char_source.h"
+#include "number_text/char_source.h"
 
 #include <cassert>
 

@@ -1,10 +1,12 @@
-#include "display.h"
+#include "number_text/display.h"
 
-#include <bit>
 #include <cassert>
 #include <cstdint>
 
-#include "../work/binary.h"
+#include "soft_float/binary.h"
+#include "soft_float/exact.h"
+#include "soft_float/format.h"
+#include "soft_float/round.h"
 
 namespace quentravolis {
 
@@ -61,12 +63,12 @@ constexpr std::uint64_t exact_limit = 1'000'000'000'000'000'000;  // 10^18
 constexpr int carried_digits = 18;
 
 // 10^0 to 10^38: every power of ten below 2^128, enough for the integer
-// digits of any single-precision value (at most 39 of them).
+// digits of any single-precision value.
 struct PowersOfTen {
-  u128 power[39];
+  u128 power[max_integer_digits];
   constexpr PowersOfTen() : power() {
     power[0] = 1;
-    for (int i = 1; i < 39; ++i) power[i] = power[i - 1] * 10;
+    for (int i = 1; i < max_integer_digits; ++i) power[i] = power[i - 1] * 10;
   }
 };
 constexpr PowersOfTen powers_of_ten;
@@ -80,7 +82,7 @@ constexpr bool estimate_holds() {
     const u128 lowest = u128{1} << (length - 1);
     const int digits = digits_of_lowest(length);
     if (lowest < powers_of_ten.power[digits - 1]) return false;
-    if (digits < 39 && lowest >= powers_of_ten.power[digits]) return false;
+    if (digits < max_integer_digits && lowest >= powers_of_ten.power[digits]) return false;
   }
   return true;
 }
@@ -88,23 +90,28 @@ static_assert(estimate_holds());
 
 int decimal_digits(u128 value) {
   const int estimate = digits_of_lowest(bit_length(value));
-  return estimate + (estimate < 39 && value >= powers_of_ten.power[estimate] ? 1 : 0);
+  return estimate + (estimate < max_integer_digits && value >= powers_of_ten.power[estimate] ? 1 : 0);
 }
+
+// 10^18 lies in [2^59, 2^60): the single values of that binade are the
+// 24-bit significands times 2^36.
+constexpr int exact_limit_binade = 60;
+constexpr int exact_limit_exponent = exact_limit_binade - single_format.precision();
+static_assert(exact_limit >= std::uint64_t{1} << (exact_limit_binade - 1) &&
+              exact_limit < std::uint64_t{1} << exact_limit_binade);
 
 // Whether a finite magnitude is 10^18 or more: from 2^60 on surely, below
 // 2^59 surely not, and in between its integer value decides.
 bool beyond_exact_limit(const Binary& magnitude) {
-  if (magnitude.kind != Binary::Kind::finite || magnitude.exponent < 36) return false;
-  if (magnitude.exponent > 36) return true;
-  return (magnitude.m << 36) >= exact_limit;
+  if (magnitude.kind != Binary::Kind::finite || magnitude.exponent < exact_limit_exponent) return false;
+  if (magnitude.exponent > exact_limit_exponent) return true;
+  return (magnitude.m << exact_limit_exponent) >= exact_limit;
 }
 
 // Ten times a magnitude below 10^18, rounded to an integer with ties to even.
 std::uint64_t tenths(const Binary& magnitude) {
   if (magnitude.kind == Binary::Kind::zero) return 0;
-  const Exact ten_times{u128{magnitude.m} * 10, magnitude.exponent, false};
-  const Rounded rounded = round_nearest_even(ten_times, 64, 0);
-  return rounded.m << rounded.exponent;
+  return round_to_integer({u128{magnitude.m} * 10, magnitude.exponent, false});
 }
 
 // For a magnitude of 10^18 or more, which single precision holds as an
@@ -126,9 +133,9 @@ Leading leading_digits(const Binary& magnitude) {
   const u128 scaled = u128{magnitude.m} << (magnitude.exponent - zeros + fraction_bits);
   const u128 whole = scaled / five_power;
   const Exact quotient{whole, -fraction_bits, scaled - whole * five_power != 0};
-  const Rounded extended = round_nearest_even(quotient, extended_format.precision, extended_format.min_exponent);
-  const Rounded integral = round_nearest_even({extended.m, extended.exponent, false}, 64, 0);
-  return {integral.m << integral.exponent, zeros};
+  const Rounded extended =
+      round(quotient, extended_format.precision(), extended_format.floor(), RoundingMode::nearest_even);
+  return {round_to_integer({extended.m, extended.exponent, false}), zeros};
 }
 
 }  // namespace

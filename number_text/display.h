@@ -6,11 +6,14 @@
 
 namespace quentravolis {
 
-// A number's text in a buffer of its own: a sign, up to 39 integer digits,
-// the point and one decimal.
+// The integer digits of the largest single-precision value, about 3.4e38.
+inline constexpr int max_integer_digits = 39;
+
+// A number's text in a buffer of its own: a sign, the integer digits, the
+// point and one decimal.
 class NumberText {
  public:
-  static constexpr std::size_t capacity = 42;
+  static constexpr std::size_t capacity = 1 + max_integer_digits + 2;
   std::string_view view() const { return {text_ + start_, capacity - start_}; }
 
  private:

@@ -1,11 +1,11 @@
-#include "reader.h"
+#include "number_text/reader.h"
 
-#include <bit>
 #include <cassert>
-#include <limits>
 #include <string_view>
 
-#include "../work/extended.h"
+#include "soft_float/exact.h"
+#include "soft_float/extended.h"
+#include "soft_float/round.h"
 
 namespace quentravolis {
 namespace {
@@ -88,8 +88,8 @@ void scan_exponent(NumberScanner& scan, DecimalNumber& number, std::int64_t& exp
     scan.take();
   }
   if (beyond) {
-    number.exponent =
-        negative ? DecimalNumber::Exponent::too_small : DecimalNumber::Exponent::too_large;
+    number.exponent_range =
+        negative ? DecimalNumber::ExponentRange::too_small : DecimalNumber::ExponentRange::too_large;
   }
   exponent = negative ? -value : value;
 }
@@ -98,6 +98,7 @@ void scan_exponent(NumberScanner& scan, DecimalNumber& number, std::int64_t& exp
 // exactly in a fixed number of words (powers of ten up to 10^27 fit whole)
 // and only its leading bits are kept.
 constexpr int max_power = 4951;
+constexpr int whole_five_power = 27;  // the largest power of five below 2^64
 constexpr std::uint64_t five_to_27 = 7450580596923828125u;
 constexpr int power_words = 180;  // 5^4951 has 11496 bits
 
@@ -105,9 +106,9 @@ Binary power_of_ten(int power) {
   assert(power >= 0 && power <= max_power);
   std::uint64_t words[power_words] = {1};
   int used = 1;
-  for (int left = power; left > 0; left -= 27) {
+  for (int left = power; left > 0; left -= whole_five_power) {
     std::uint64_t multiplier = five_to_27;
-    if (left < 27) {
+    if (left < whole_five_power) {
       multiplier = 1;
       for (int i = 0; i < left; ++i) multiplier *= 5;
     }
@@ -127,7 +128,7 @@ Binary power_of_ten(int power) {
   bool sticky = false;
   for (int i = 0; i < used - 2; ++i) sticky = sticky || words[i] != 0;
   const Exact exact{top, 64 * (used - 2) + power, sticky};
-  const Rounded rounded = round_nearest_even(exact, 64, std::numeric_limits<int>::min() / 2);
+  const Rounded rounded = round(exact, extended_format.precision(), no_floor, RoundingMode::nearest_even);
   return {Binary::Kind::finite, false, static_cast<std::uint64_t>(rounded.m), rounded.exponent};
 }
 
@@ -192,19 +193,20 @@ DecimalNumber scan_number(CharSource& in) {
 Outcome<Binary> scale_to_extended(const DecimalNumber& number) {
   const bool negative = number.negative;
   switch (number.form) {
-    case DecimalNumber::Form::none:
     case DecimalNumber::Form::nan:
       return {Binary::quiet_nan(negative), std::nullopt};
     case DecimalNumber::Form::infinity:
       return {Binary::infinite(negative), std::nullopt};
+    case DecimalNumber::Form::none:
     case DecimalNumber::Form::number:
       break;
   }
+  assert(number.form == DecimalNumber::Form::number && "no number has no value");
   if (number.digits == 0) return {Binary::zero_of(negative), std::nullopt};
-  if (number.exponent == DecimalNumber::Exponent::too_large) {
+  if (number.exponent_range == DecimalNumber::ExponentRange::too_large) {
     return {Binary::infinite(negative), std::nullopt};
   }
-  if (number.exponent == DecimalNumber::Exponent::too_small) {
+  if (number.exponent_range == DecimalNumber::ExponentRange::too_small) {
     return {Binary::zero_of(negative), std::nullopt};
   }
 
@@ -218,24 +220,18 @@ Outcome<Binary> scale_to_extended(const DecimalNumber& number) {
   return extended_product(digits, power_of_ten(power));
 }
 
-float narrow_to_single(const Binary& extended) {
+float round_read_value(const Binary& extended) {
   const bool negative = extended.negative;
-  switch (extended.kind) {
-    case Binary::Kind::zero:
-    case Binary::Kind::infinity:
-    case Binary::Kind::nan:
-      return single_of(extended).value;
-    case Binary::Kind::finite:
-      break;
-  }
+  if (extended.kind != Binary::Kind::finite) return encode_single(extended);
   const int top = extended.exponent + bit_length(extended.m);  // below 2^top
-  if (top > single_format.max_exponent) return single_of(Binary::infinite(negative)).value;
-  if (top == single_format.max_exponent) {
-    const int cut = bit_length(extended.m) - single_format.precision;
-    return single_from(negative, {extended.m >> cut, extended.exponent + cut});
-  }
-  if (top <= single_format.min_exponent) return negative ? -0.0f : 0.0f;
-  return single_of(extended).value;
+  if (top > single_format.max_exponent()) return encode_single(Binary::infinite(negative));
+  if (top <= single_format.floor()) return encode_single(Binary::zero_of(negative));
+  // Rounding to nearest could carry the top binade to infinity; it is cut instead.
+  const RoundingMode mode =
+      top == single_format.max_exponent() ? RoundingMode::toward_zero : RoundingMode::nearest_even;
+  const Rounded value = round({extended.m, extended.exponent, false}, single_format.precision(),
+                              single_format.floor(), mode);
+  return encode_single({Binary::Kind::finite, negative, value.m, value.exponent});
 }
 
 Outcome<std::optional<float>> read_number(CharSource& in) {
@@ -243,7 +239,7 @@ Outcome<std::optional<float>> read_number(CharSource& in) {
   if (number.form == DecimalNumber::Form::none) return {std::nullopt, std::nullopt};
   const Outcome<Binary> scaled = scale_to_extended(number);
   if (scaled.fault) return {std::nullopt, scaled.fault};
-  return {narrow_to_single(scaled.value), std::nullopt};
+  return {round_read_value(scaled.value), std::nullopt};
 }
 
 }  // namespace quentravolis

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "../work/binary.h"
-#include "../work/fault.h"
-#include "char_source.h"
+#include "number_text/char_source.h"
+#include "soft_float/binary.h"
+#include "soft_float/fault.h"
 
 namespace quentravolis {
 
@@ -18,13 +18,15 @@ struct DecimalNumber {
     infinity,  // the word INF after a sign
     nan,       // the word NAN after a sign
   };
-  enum class Exponent : std::uint8_t { in_range, too_large, too_small };
+  // Whether the written exponent was within max_exponent_value; beyond it
+  // the value is infinity or zero without any arithmetic.
+  enum class ExponentRange : std::uint8_t { in_range, too_large, too_small };
 
   Form form = Form::none;
   bool negative = false;
   std::uint64_t digits = 0;  // the first 18 significant digits, exactly
   std::int64_t scale = 0;    // the power of ten that the digits stand for
-  Exponent exponent = Exponent::in_range;
+  ExponentRange exponent_range = ExponentRange::in_range;
 };
 
 inline constexpr int max_significant_digits = 18;
@@ -35,17 +37,19 @@ inline constexpr int max_number_length = 32767;
 // the first character that cannot continue it stays unread.
 DecimalNumber scan_number(CharSource& in);
 
-// The digits scaled once by their power of ten in the extended format; a
-// result beyond the extended range is the overflow fault.
+// The value of a number that was found (not Form::none): its digits scaled
+// once by their power of ten in the extended format; a result beyond the
+// extended range is the overflow fault.
 Outcome<Binary> scale_to_extended(const DecimalNumber& number);
 
-// The reader's narrowing of an extended value to single precision: from
-// 2^128 on infinity, from 2^127 truncated, below 2^-149 zero, otherwise to
+// The reader's rounding of an extended value to single precision: from
+// 2^128 on infinity, from 2^127 toward zero, below 2^-149 zero, otherwise to
 // nearest with ties to even.
-float narrow_to_single(const Binary& extended);
+float round_read_value(const Binary& extended);
 
-// Reads one number: its value, no value when there is no number, or the
-// overflow fault of the scaling step.
+// Reads one number: its value, no value when there is no number (what the
+// caller's variable then holds is the caller's), or the overflow fault of
+// the scaling step.
 Outcome<std::optional<float>> read_number(CharSource& in);
 
 }  // namespace quentravolis

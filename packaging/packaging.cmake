@@ -3,6 +3,12 @@
 # package. Included from the top-level CMakeLists.txt.
 include(GNUInstallDirs)
 install(TARGETS quentravolis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The installed copy loses the compilers' names (.comment), as Debian's own
+# packages do.
+if(CMAKE_OBJCOPY AND NOT WIN32)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quentravolis\" COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 
 # Debian installs manual pages compressed; -n leaves the name and time stamp
 # out of the archive, so the package is the same from build to build.
@@ -15,15 +21,67 @@ if(QUENTRAVOLIS_GZIP)
     COMMAND ${QUENTRAVOLIS_GZIP} -9 -n -c ${QUENTRAVOLIS_MAN_PAGE} > ${compressed_page}
     DEPENDS ${QUENTRAVOLIS_MAN_PAGE}
     COMMENT "Compressing the manual page")
-  add_custom_target(quentravolis_man_page ALL DEPENDS ${compressed_page})
-  install(FILES ${compressed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(compressed_changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz)
+  add_custom_command(OUTPUT ${compressed_changelog}
+    COMMAND ${QUENTRAVOLIS_GZIP} -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog > ${compressed_changelog}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog
+    COMMENT "Compressing the changelog")
+  add_custom_target(quentravolis_man_page ALL DEPENDS ${compressed_page} ${compressed_changelog})
+  set(installed_page ${compressed_page})
+  set(installed_changelog ${compressed_changelog})
 else()
-  install(FILES ${QUENTRAVOLIS_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set(installed_page ${QUENTRAVOLIS_MAN_PAGE})
+  set(installed_changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog)
+endif()
+# Windows has no manual pages; its zip (scripts/release.sh) has a README.txt.
+if(NOT WIN32)
+  install(FILES ${installed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${installed_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The package's copyright file in Debian's machine-readable form, its text
+# taken from LICENSE so that the two cannot drift apart.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)\n\n(.*)" _ "${license}")
+set(copyright_holders "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" license_body)
+string(REPLACE "\n\n" "\n.\n" license_body "${license_body}")
+string(REPLACE "\n" "\n " license_body "${license_body}")
+set(copyright_file ${CMAKE_CURRENT_BINARY_DIR}/doc/copyright)
+file(CONFIGURE OUTPUT ${copyright_file} @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: quentravolis
+
+Files: *
+Copyright: @copyright_holders@
+License: Expat
+ @license_body@
+")
+if(NOT WIN32)
+  install(FILES ${copyright_file} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+endif()
+
+# Whoever builds the package maintains it: their name and address go into
+# the package's Maintainer field and its changelog.
+set(QUENTRAVOLIS_MAINTAINER "The Quentravolis authors <quentravolis@example.org>" CACHE STRING
+  "Maintainer of the Debian package: a name and an address in angle brackets")
+# A native package's changelog; the date is the last commit's when the
+# release script sets SOURCE_DATE_EPOCH, which string(TIMESTAMP) follows.
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/changelog.in
+  ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog @ONLY)
+
+# What lintian still reports about the package, each with its reason.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME quentravolis)
 endif()
 
 set(CPACK_PACKAGE_NAME quentravolis)
 set(CPACK_PACKAGE_VENDOR "The Quentravolis authors")
-set(CPACK_PACKAGE_CONTACT "The Quentravolis authors")
+set(CPACK_PACKAGE_CONTACT "${QUENTRAVOLIS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-element wire beam designer for radio amateurs")
 set(CPACK_PACKAGE_DESCRIPTION
   "Type one frequency in megahertz and quentravolis designs a two-element beam\n"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "number_text/display.h"
 
@@ -15,73 +16,72 @@ namespace {
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 std::string shown(float value) { return std::string(show_number(value).view()); }
 
+constexpr std::size_t figure_count = std::tuple_size_v<decltype(Dimensions{}.figures())>;
+
 struct ShownRow {
   float frequency;
-  const char* texts[6];  // wavelength, driven, leg, director, spacing, frequency
+  const char* texts[figure_count];  // in the order of Dimensions::figures()
 };
 
-// The report's figures for the frequencies a ham is likely to type.
+// The texts of every figure for the frequencies a ham is likely to type
+// (dir is never shown, but its text is checked as well).
 TEST(Dimensions, ShownFigures) {
   const ShownRow rows[] = {
-      {14.2f, {"65.9", "33.0", "16.5", "31.3", "8.2", "14.2"}},
-      {7.15f, {"130.9", "65.5", "32.7", "62.2", "16.4", "7.2"}},
-      {21.2f, {"44.2", "22.1", "11.0", "21.0", "5.5", "21.2"}},
-      {28.5f, {"32.8", "16.4", "8.2", "15.6", "4.1", "28.5"}},
-      {3.8f, {"246.3", "123.2", "61.6", "117.0", "30.8", "3.8"}},
-      {1.0f, {"936.0", "468.0", "234.0", "444.6", "117.0", "1.0"}},
-      {100.0f, {"9.4", "4.7", "2.3", "4.4", "1.2", "100.0"}},
-      {47.0f, {"19.9", "10.0", "5.0", "9.5", "2.5", "47.0"}},
-      {11.75f, {"79.7", "39.8", "19.9", "37.8", "10.0", "11.8"}},
-      {936.0f, {"1.0", "0.5", "0.2", "0.5", "0.1", "936.0"}},
-      {-14.2f, {"-65.9", "-33.0", "-16.5", "-31.3", "-8.2", "-14.2"}},
-      {std::numeric_limits<float>::max(), {"0.0", "0.0", "0.0", "0.0", "0.0",
-                                            "340282346638528860000000000000000000000.0"}},
+      {14.2f, {"14.2", "33.0", "16.5", "65.9", "1.6", "31.3", "8.2"}},
+      {7.15f, {"7.2", "65.5", "32.7", "130.9", "3.3", "62.2", "16.4"}},
+      {21.2f, {"21.2", "22.1", "11.0", "44.2", "1.1", "21.0", "5.5"}},
+      {28.5f, {"28.5", "16.4", "8.2", "32.8", "0.8", "15.6", "4.1"}},
+      {3.8f, {"3.8", "123.2", "61.6", "246.3", "6.2", "117.0", "30.8"}},
+      {1.0f, {"1.0", "468.0", "234.0", "936.0", "23.4", "444.6", "117.0"}},
+      {100.0f, {"100.0", "4.7", "2.3", "9.4", "0.2", "4.4", "1.2"}},
+      {47.0f, {"47.0", "10.0", "5.0", "19.9", "0.5", "9.5", "2.5"}},
+      {11.75f, {"11.8", "39.8", "19.9", "79.7", "2.0", "37.8", "10.0"}},
+      {936.0f, {"936.0", "0.5", "0.2", "1.0", "0.0", "0.5", "0.1"}},
+      {-14.2f, {"-14.2", "-33.0", "-16.5", "-65.9", "-1.6", "-31.3", "-8.2"}},
+      {std::numeric_limits<float>::max(),
+       {"340282346638528860000000000000000000000.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
   };
   for (const ShownRow& row : rows) {
     const auto result = compute_dimensions(row.frequency);
     ASSERT_FALSE(result.fault) << row.frequency;
-    const Dimensions& set = result.value;
-    EXPECT_EQ(shown(set.fullwave), row.texts[0]) << row.frequency;
-    EXPECT_EQ(shown(set.halfwave), row.texts[1]) << row.frequency;
-    EXPECT_EQ(shown(set.lega), row.texts[2]) << row.frequency;
-    EXPECT_EQ(shown(set.director), row.texts[3]) << row.frequency;
-    EXPECT_EQ(shown(set.space), row.texts[4]) << row.frequency;
-    EXPECT_EQ(shown(set.frequency), row.texts[5]) << row.frequency;
+    const auto figures = result.value.figures();
+    for (std::size_t i = 0; i < figure_count; ++i) {
+      EXPECT_EQ(shown(figures[i].value), row.texts[i]) << row.frequency << ", " << figures[i].name;
+    }
   }
 }
 
 struct BitsRow {
   const char* what;
-  float frequency;
-  float halfwave, lega, fullwave, dir, director, space;
+  float figures[figure_count];  // in the order of Dimensions::figures(), the frequency first
 };
 
 // Every figure's bits, from an extended-precision evaluation of each step.
 TEST(Dimensions, FigureBits) {
   const BitsRow rows[] = {
-      {"14.2", 0x1.c66666p+3f, 0x1.07a978p+5f, 0x1.07a978p+4f, 0x1.07a978p+6f, 0x1.a5dbf4p+0f,
-       0x1.f4f53p+4f, 0x1.07a978p+3f},
-      {"3.8: the director is exactly 117", 0x1.e66666p+1f, 0x1.eca1bp+6f, 0x1.eca1bp+5f,
-       0x1.eca1bp+7f, 0x1.8a1af4p+2f, 117.0f, 0x1.eca1bp+4f},
-      {"1: the director is 444.6000061", 1.0f, 468.0f, 234.0f, 936.0f, 0x1.766666p+4f,
-       0x1.bc999ap+8f, 117.0f},
-      {"936: each leg is exactly 0.25", 936.0f, 0.5f, 0.25f, 1.0f, 0x1.99999ap-6f, 0x1.e66666p-2f,
-       0.125f},
-      {"just above the overflow border: the largest wavelength", 0x1.d40002p-119f,
-       0x1.fffffep+126f, 0x1.fffffep+125f, 0x1.fffffep+127f, 0x1.999998p+122f, 0x1.e66664p+126f,
-       0x1.fffffep+124f},
+      {"14.2", {0x1.c66666p+3f, 0x1.07a978p+5f, 0x1.07a978p+4f, 0x1.07a978p+6f, 0x1.a5dbf4p+0f, 0x1.f4f53p+4f,
+                0x1.07a978p+3f}},
+      {"3.8: the director is exactly 117", {0x1.e66666p+1f, 0x1.eca1bp+6f, 0x1.eca1bp+5f, 0x1.eca1bp+7f,
+                                             0x1.8a1af4p+2f, 117.0f, 0x1.eca1bp+4f}},
+      {"1: the director is 444.6000061", {1.0f, 468.0f, 234.0f, 936.0f, 0x1.766666p+4f, 0x1.bc999ap+8f, 117.0f}},
+      {"936: each leg is exactly 0.25", {936.0f, 0.5f, 0.25f, 1.0f, 0x1.99999ap-6f, 0x1.e66666p-2f, 0.125f}},
+      {"just above the overflow border: the largest wavelength",
+       {0x1.d40002p-119f, 0x1.fffffep+126f, 0x1.fffffep+125f, 0x1.fffffep+127f, 0x1.999998p+122f,
+        0x1.e66664p+126f, 0x1.fffffep+124f}},
+      // The director is halfwave minus the stored dir, which here is one
+      // unit above halfwave * 0.95 rounded.
+      {"14.15: the director is not halfwave * 0.95", {0x1.c4ccccp+3f, 0x1.0897fap+5f, 0x1.0897fap+4f,
+                                                       0x1.0897fap+6f, 0x1.a7599p+0f, 0x1.f6ba5cp+4f, 0x1.0897fap+3f}},
+      {"14.35: nor here", {0x1.cb3334p+3f, 0x1.04e7eap+5f, 0x1.04e7eap+4f, 0x1.04e7eap+6f, 0x1.a1731p+0f,
+                           0x1.efb8a4p+4f, 0x1.04e7eap+3f}},
   };
   for (const BitsRow& row : rows) {
-    const auto result = compute_dimensions(row.frequency);
+    const auto result = compute_dimensions(row.figures[0]);
     ASSERT_FALSE(result.fault) << row.what;
-    const Dimensions& set = result.value;
-    EXPECT_EQ(bits(set.frequency), bits(row.frequency)) << row.what;
-    EXPECT_EQ(bits(set.halfwave), bits(row.halfwave)) << row.what;
-    EXPECT_EQ(bits(set.lega), bits(row.lega)) << row.what;
-    EXPECT_EQ(bits(set.fullwave), bits(row.fullwave)) << row.what;
-    EXPECT_EQ(bits(set.dir), bits(row.dir)) << row.what;
-    EXPECT_EQ(bits(set.director), bits(row.director)) << row.what;
-    EXPECT_EQ(bits(set.space), bits(row.space)) << row.what;
+    const auto figures = result.value.figures();
+    for (std::size_t i = 0; i < figure_count; ++i) {
+      EXPECT_EQ(bits(figures[i].value), bits(row.figures[i])) << row.what << ", " << figures[i].name;
+    }
   }
 }
 
@@ -92,7 +92,6 @@ struct FaultRow {
 };
 
 TEST(Dimensions, Faults) {
-  const float infinity = std::numeric_limits<float>::infinity();
   const FaultRow rows[] = {
       {"zero", 0.0f, Fault::divide_by_zero},
       {"negative zero", -0.0f, Fault::divide_by_zero},
@@ -108,7 +107,6 @@ TEST(Dimensions, Faults) {
   for (const FaultRow& row : rows) {
     EXPECT_EQ(compute_dimensions(row.frequency).fault, row.fault) << row.what;
   }
-  EXPECT_FALSE(compute_dimensions(infinity).fault);
 }
 
 // An infinite frequency is no fault: every length is a zero of its sign,
@@ -118,9 +116,10 @@ TEST(Dimensions, InfiniteFrequencies) {
   const auto positive = compute_dimensions(infinity);
   ASSERT_FALSE(positive.fault);
   EXPECT_EQ(shown(positive.value.frequency), "+INF");
-  for (float figure : {positive.value.halfwave, positive.value.lega, positive.value.fullwave,
-                       positive.value.director, positive.value.space}) {
-    EXPECT_EQ(bits(figure), bits(0.0f));
+  for (const Figure& figure : positive.value.figures()) {
+    if (figure.name != "frequency") {
+      EXPECT_EQ(bits(figure.value), bits(0.0f)) << figure.name;
+    }
   }
   const auto negative = compute_dimensions(-infinity);
   ASSERT_FALSE(negative.fault);

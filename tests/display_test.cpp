@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -13,11 +14,17 @@ struct DisplayRow {
   const char* text;
 };
 
+// Rows are named by their value, exactly: several share one text.
+std::string exactly(float value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%a (%.9g)", static_cast<double>(value), static_cast<double>(value));
+  return text;
+}
 
 template <std::size_t N>
 void expect_rows(const DisplayRow (&rows)[N]) {
   for (const DisplayRow& row : rows) {
-    EXPECT_EQ(std::string(show_number(row.value).view()), row.text) << "for " << row.text;
+    EXPECT_EQ(std::string(show_number(row.value).view()), row.text) << "for " << exactly(row.value);
   }
 }
 

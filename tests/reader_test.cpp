@@ -53,6 +53,7 @@ TEST(Reader, Syntax) {
       {"1.5e1", 15.0f, 5},
       {"15e-1", 1.5f, 5},
       {"1e+-5", 1.0f, 3},
+      {"1e-+5", 1.0f, 3},  // one sign only, whichever comes first
       {"14.2.3", 0x1.c66666p+3f, 4},
       {"+INF", infinity, 4},
       {"-INFINITY", -infinity, 4},
@@ -75,7 +76,8 @@ TEST(Reader, NoNumber) {
   const NoNumberRow rows[] = {
       {"", 0},      {"  \n\n ", 5}, {"x14.2", 0}, {"INF", 0},   {"NAN", 0},
       {"+inf", 1},  {"-", 1},       {"+", 1},     {".", 1},     {"-.", 2},
-      {"+.e5", 2},  {"+IN5", 3},    {"-NAX", 3},  {"+-1", 1},   {"e5", 0},
+      {"+.e5", 2},  {"+IN5", 3},    {"-NAX", 3},  {"+-1", 1},   {"-+1", 1},
+      {"e5", 0},
   };
   for (const NoNumberRow& row : rows) {
     CharSource source(row.input);
@@ -112,6 +114,9 @@ TEST(Reader, ValueBits) {
       {"1e-45", 0.0f, 5},
       {"-1e-45", -0.0f, 6},
       {"1e-50", 0.0f, 5},
+      // Just below 2^127 the value still rounds to nearest: truncated, it
+      // would read 0x1.c363cap126.
+      {"1.5e38", 0x1.c363ccp126f, 6},
       // From 2^127 up to 2^128 the value is truncated, so it never becomes
       // infinite; from 2^128 on it is infinity.
       {"1.70141199e38", 0x1p127f, 13},

@@ -1,4 +1,4 @@
-#include "closing.h"
+#include "work/closing.h"
 
 namespace quentravolis {
 namespace {

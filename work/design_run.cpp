@@ -11,12 +11,13 @@
 #include <optional>
 #include <string_view>
 
-#include "../console/console.h"
-#include "../number_text/display.h"
-#include "../number_text/reader.h"
-#include "closing.h"
-#include "dimensions.h"
-#include "preamble"
+#include "console/console.h"
+#include "include/preamble"
+#include "number_text/display.h"
+#include "number_text/reader.h"
+#include "work/closing.h"
+#include "work/dimensions.h"
+#include "work/fault_word.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ quentravolis::Outcome<std::optional<float>> read_frequency(console::Input& in) {
 void heading(console::Output& out) {
   out.write("\n");
   out.write("\n");
+  // The heading has always read 486, and keeps it; the figures use 468.
   out.write(" -=  Formula 486/freq in MHZ.  =-\n");
   out.write("\n");
 }

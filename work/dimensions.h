@@ -1,9 +1,18 @@
 // The antenna's dimensions for one design frequency.
 #pragma once
 
-#include "fault.h"
+#include <array>
+#include <string_view>
+
+#include "soft_float/fault.h"
 
 namespace quentravolis {
+
+// One figure of the set with the name of its field.
+struct Figure {
+  std::string_view name;
+  float value;
+};
 
 // Frequency in megahertz, every length in feet, all single precision.
 struct Dimensions {
@@ -14,6 +23,17 @@ struct Dimensions {
   float dir = 0;        // how much shorter the director is; never shown
   float director = 0;   // director, end to end
   float space = 0;      // between the driven element and the director
+
+  // All seven in the order they are computed, the frequency first.
+  std::array<Figure, 7> figures() const {
+    return {{{"frequency", frequency},
+             {"halfwave", halfwave},
+             {"lega", lega},
+             {"fullwave", fullwave},
+             {"dir", dir},
+             {"director", director},
+             {"space", space}}};
+  }
 };
 
 // All six figures, each step rounded to a 64-bit significand and then to

@@ -20,6 +20,7 @@
 // text, to compare builds on different machines; --digest-only prints it
 // without the comparison, for samples too large for MPFR.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -41,12 +42,16 @@
 #include "tests/reference/reference.h"
 #endif
 #include "work/dimensions.h"
-#include "work/fault.h"
+#include "work/fault_word.h"
 
 namespace {
 
 constexpr int skipped = 77;
-constexpr const char* field_names[7] = {"frequency", "halfwave", "lega", "fullwave", "dir", "director", "space"};
+// The references hold the figures in the program's order of
+// Dimensions::figures(): frequency, halfwave, lega, fullwave, dir,
+// director, space.
+constexpr int figure_count = 7;
+using Figures = std::array<quentravolis::Figure, figure_count>;
 
 std::uint64_t mix(std::uint64_t x) {  // splitmix64's finaliser
   x += 0x9e3779b97f4a7c15u;
@@ -55,23 +60,19 @@ std::uint64_t mix(std::uint64_t x) {  // splitmix64's finaliser
   return x ^ (x >> 31);
 }
 
-// The program's answer for one frequency, in the references' shape.
+// The program's answer for one frequency, with the text of every figure.
 struct Answer {
   std::string_view fault;  // empty when the figures are valid
-  float value[7];
-  quentravolis::NumberText text[7];
+  Figures figures;
+  quentravolis::NumberText text[figure_count];
 };
 
 void program(float frequency, Answer& out) {
   const auto result = quentravolis::compute_dimensions(frequency);
   out.fault = result.fault ? quentravolis::fault_word(*result.fault) : std::string_view{};
   if (result.fault) return;
-  const quentravolis::Dimensions& d = result.value;
-  const float values[7] = {d.frequency, d.halfwave, d.lega, d.fullwave, d.dir, d.director, d.space};
-  for (int i = 0; i < 7; ++i) {
-    out.value[i] = values[i];
-    out.text[i] = quentravolis::show_number(values[i]);
-  }
+  out.figures = result.value.figures();
+  for (int i = 0; i < figure_count; ++i) out.text[i] = quentravolis::show_number(out.figures[i].value);
 }
 
 std::string describe_bits(std::uint32_t bits) {
@@ -97,19 +98,20 @@ std::string against_mpfr(std::uint32_t bits, const Answer& answer, bool texts = 
   if (expected.fault != answer.fault)
     return describe_bits(bits) + ": fault '" + std::string(answer.fault) + "', MPFR '" + expected.fault + "'";
   if (!expected.fault.empty()) return {};
-  for (int i = 0; i < 7; ++i) {
-    const std::uint32_t got = std::bit_cast<std::uint32_t>(answer.value[i]);
+  for (int i = 0; i < figure_count; ++i) {
+    const std::string name(answer.figures[i].name);
+    const std::uint32_t got = std::bit_cast<std::uint32_t>(answer.figures[i].value);
     const std::uint32_t want = std::bit_cast<std::uint32_t>(expected.value[i]);
     if (got != want)
-      return describe_bits(bits) + ": " + field_names[i] + " " + describe_bits(got) + ", MPFR " + describe_bits(want);
+      return describe_bits(bits) + ": " + name + " " + describe_bits(got) + ", MPFR " + describe_bits(want);
     if (!texts) continue;
     const std::string text = reference::show(expected.value[i]);
     if (answer.text[i].view() != text)
-      return describe_bits(bits) + ": " + field_names[i] + " shows '" + std::string(answer.text[i].view()) +
+      return describe_bits(bits) + ": " + name + " shows '" + std::string(answer.text[i].view()) +
              "', MPFR '" + text + "'";
     const std::string tenths = printf_tenths(expected.value[i]);
     if (!tenths.empty() && tenths != text)
-      return describe_bits(bits) + ": " + field_names[i] + " MPFR shows '" + text + "', printf '" + tenths + "'";
+      return describe_bits(bits) + ": " + name + " MPFR shows '" + text + "', printf '" + tenths + "'";
   }
   return {};
 #endif
@@ -157,7 +159,7 @@ constexpr bool hardware_extended = false;
 // round to nearest even) and converted to float by the hardware.
 struct Fast {
   std::string_view fault;  // empty when the figures are valid
-  float value[7] = {};
+  float value[figure_count] = {};
   bool near_tie = false;    // a rounded quotient or product close to a single-precision midpoint
   bool director_tie = false;  // the same for the exact difference of step 5
 };
@@ -233,7 +235,7 @@ void fast_dimensions(float frequency, Fast& out) {
 // director of zero, which is (+0) - (+0) or (-0) - (-0), +0 either way.
 void negate(const Fast& positive, Fast& out) {
   out = positive;
-  for (int i = 0; i < 7; ++i) out.value[i] = -positive.value[i];
+  for (int i = 0; i < figure_count; ++i) out.value[i] = -positive.value[i];
   if (positive.value[5] == 0) out.value[5] = 0.0f;
 }
 
@@ -399,9 +401,185 @@ bool near_a_border(std::uint64_t low, std::uint64_t high) {
   return at_border(static_cast<std::uint32_t>(high - 1));
 }
 
-// With a time budget the chunks are taken in a scattered order (an odd
-// stride through a power-of-two count), so a run cut short has still covered
-// the whole range evenly, and it says how much of it it compared.
+// What one chunk of the sweep counted, added to the tally when it ends.
+struct Counts {
+  std::uint64_t compared = 0, differed = 0, mpfr_compared = 0, mpfr_differed = 0, chosen = 0;
+};
+
+// The sweep of a range of bit patterns against the fast reference, with
+// MPFR on a seeded sample and on every input near a tie or a border. The
+// hardware's arithmetic, rounding to nearest, is symmetric in sign: the
+// reference is worked out once per magnitude and negated for the negative
+// pattern, while the program runs on every pattern.
+class ExhaustiveSweep {
+ public:
+  ExhaustiveSweep(std::uint64_t seed, std::uint64_t rate, std::uint64_t begin, std::uint64_t total, double budget)
+      : seed_(seed), rate_(rate), begin_(begin), end_(begin + total), budget_(budget), seed_mix_(mix(seed)),
+        sample_below_(UINT64_MAX / rate) {
+    // The chunks run over the magnitudes that either sign of the range needs.
+    std::uint64_t from = sign, to = 0;
+    if (begin_ < sign) from = begin_, to = std::min(end_, sign);
+    if (end_ > sign) from = std::min(from, std::max(begin_, sign) - sign), to = std::max(to, end_ - sign);
+    from_ = from;
+    magnitudes_ = to > from ? to - from : 0;
+    chunks_ = (magnitudes_ + chunk - 1) / chunk;
+  }
+
+  // One thread's share: chunks until none is left or the budget ran out.
+  // With a budget the chunks are taken in a scattered order (an odd stride
+  // through a power-of-two count), so a run cut short has still covered the
+  // whole range evenly.
+  void work() {
+    Scratch scratch;
+    const bool scatter = std::has_single_bit(chunks_);
+    for (;;) {
+      const std::uint64_t k = next_.fetch_add(1);
+      if (k >= chunks_) return;
+      if (budget_ > 0 && seconds() > budget_) {
+        out_of_time_ = true;
+        return;
+      }
+      Counts counts;
+      sweep_chunk(from_ + (scatter ? (k * 40503) & (chunks_ - 1) : k) * chunk, counts, scratch);
+      tally_.compared += counts.compared;
+      tally_.differed += counts.differed;
+      tally_.mpfr_compared += counts.mpfr_compared;
+      tally_.mpfr_differed += counts.mpfr_differed;
+      tally_.mpfr_chosen += counts.chosen;
+    }
+  }
+
+  // Prints what was compared and returns the exit status.
+  int report(unsigned threads) {
+    const double elapsed = seconds();
+    const std::uint64_t total = end_ - begin_;
+    const std::uint64_t mpfr = tally_.mpfr_compared, chosen = tally_.mpfr_chosen;
+    std::printf("sweep: %" PRIu64 " inputs compared with the hardware reference (the figures of each frequency"
+                " and the display of each bit pattern), %" PRIu64 " differed\n",
+                tally_.compared.load(), tally_.differed.load());
+    std::printf("sweep: %" PRIu64 " inputs compared with MPFR (%" PRIu64 " in the sample of one in %" PRIu64
+                ", seed %" PRIu64 "; %" PRIu64 " more near a tie or a border), %" PRIu64 " differed\n",
+                mpfr, mpfr - chosen, rate_, seed_, chosen, tally_.mpfr_differed.load());
+    std::printf("sweep: %u threads, %.1f s\n", threads, elapsed);
+    const bool agree = tally_.differed == 0 && tally_.mpfr_differed == 0;
+    if (agree && out_of_time_) {
+      std::printf("sweep: the time budget of %.0f s ran out: %" PRIu64 " of %" PRIu64
+                  " inputs compared, spread over the whole range; all of them agree\n",
+                  budget_, tally_.compared.load(), total);
+      return 0;
+    }
+    const bool clean = agree && tally_.compared == total;
+    std::printf("sweep: %s\n", clean ? "all inputs agree" : "FAILED");
+    return clean ? 0 : 1;
+  }
+
+ private:
+  static constexpr std::uint64_t sign = std::uint64_t{1} << 31;
+  static constexpr std::uint64_t chunk = std::uint64_t{1} << 16;
+
+  // One thread's working space, kept across chunks.
+  struct Scratch {
+    Answer answer;
+    Fast positive, negative;
+    char text[48], negated_text[48];
+  };
+
+  double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+  bool in_range(std::uint64_t pattern) const { return pattern >= begin_ && pattern < end_; }
+
+  // Both signs of every magnitude in [first, first + chunk) that the range holds.
+  void sweep_chunk(std::uint64_t first, Counts& counts, Scratch& s) {
+    const bool border_chunk = near_a_border(first, first + chunk);
+    for (std::uint64_t m = first; m < std::min(first + chunk, from_ + magnitudes_); ++m) {
+      const bool with_positive = in_range(m), with_negative = in_range(m | sign);
+      if (!with_positive && !with_negative) continue;
+      const auto bits = static_cast<std::uint32_t>(m);
+      Ties ties;
+      fast_dimensions(std::bit_cast<float>(bits), s.positive);
+      const std::string_view text(s.text, fast_show(std::bit_cast<float>(bits), s.text, ties));
+      if (with_positive) check(bits, s.positive, text, ties, border_chunk, counts, s.answer);
+      if (with_negative) {
+        negate(s.positive, s.negative);
+        const std::string_view negated(s.negated_text, negate_text(text, s.negated_text));
+        check(bits | static_cast<std::uint32_t>(sign), s.negative, negated, ties, border_chunk, counts, s.answer);
+      }
+    }
+  }
+
+  // One pattern against the fast reference's figures and text for it, and
+  // against MPFR when it is chosen.
+  void check(std::uint32_t bits, const Fast& fast, std::string_view want_text, const Ties& ties, bool border_chunk,
+             Counts& counts, Answer& answer) {
+    ++counts.compared;
+    const bool figures_agree = figures_match(bits, fast);
+    const bool display_agrees = display_matches(bits, want_text);
+    if (!figures_agree || !display_agrees) ++counts.differed;
+    // Ties of the display's roundings and of the director's difference
+    // are hundreds of millions: the fast reference checks all of them,
+    // MPFR one in 256. Every near tie of a quotient or product goes to MPFR.
+    const std::uint64_t draw = mix(bits ^ seed_mix_);
+    const bool sampled = draw < sample_below_;
+    const bool frequent_tie = (ties.tenths || ties.quotient || fast.director_tie) && (draw >> 32) % 256 == 0;
+    if (!sampled && !fast.near_tie && !frequent_tie && !(border_chunk && at_border(bits))) return;
+    if (!sampled) ++counts.chosen;
+    ++counts.mpfr_compared;
+    // The figures of this frequency and the display of this pattern, as the
+    // fast reference was compared on.
+    program(std::bit_cast<float>(bits), answer);
+    std::string versus = against_mpfr(bits, answer, false);
+    if (versus.empty()) versus = display_against_mpfr(bits);
+    if (!versus.empty()) {
+      ++counts.mpfr_differed;
+      tally_.report(versus);
+    }
+  }
+
+  // The fault word, or all seven figures' bits.
+  [[gnu::always_inline]] bool figures_match(std::uint32_t bits, const Fast& fast) {
+    const auto result = quentravolis::compute_dimensions(std::bit_cast<float>(bits));
+    const std::string_view got_fault = result.fault ? quentravolis::fault_word(*result.fault) : std::string_view{};
+    if (fast.fault != got_fault) {
+      tally_.report(describe_bits(bits) + ": fault '" + std::string(got_fault) + "', hardware '" +
+                    std::string(fast.fault) + "'");
+      return false;
+    }
+    if (!fast.fault.empty()) return true;
+    const Figures figures = result.value.figures();
+    for (int i = 0; i < figure_count; ++i) {
+      const std::uint32_t got = std::bit_cast<std::uint32_t>(figures[i].value);
+      const std::uint32_t want = std::bit_cast<std::uint32_t>(fast.value[i]);
+      if (got != want) {
+        tally_.report(describe_bits(bits) + ": " + std::string(figures[i].name) + " " + describe_bits(got) +
+                      ", hardware " + describe_bits(want));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The display of the same bit pattern: the display is a function of a
+  // value's bits alone, so showing every pattern once covers the text of
+  // every field of every run.
+  [[gnu::always_inline]] bool display_matches(std::uint32_t bits, std::string_view want_text) {
+    const quentravolis::NumberText shown = quentravolis::show_number(std::bit_cast<float>(bits));
+    if (same_text(shown.view(), want_text)) return true;
+    tally_.report(describe_bits(bits) + " shows '" + std::string(shown.view()) + "', hardware '" +
+                  std::string(want_text) + "'");
+    return false;
+  }
+
+  const std::uint64_t seed_, rate_, begin_, end_;
+  const double budget_;
+  const std::uint64_t seed_mix_;
+  // One draw in `rate` lies below this: a comparison, not a division per input.
+  const std::uint64_t sample_below_;
+  std::uint64_t from_ = 0, magnitudes_ = 0, chunks_ = 0;
+  Tally tally_;
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<bool> out_of_time_{false};
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint64_t begin, std::uint64_t total,
             double budget) {
   if (!hardware_extended || !with_mpfr) {
@@ -409,142 +587,11 @@ int run_all(unsigned threads, std::uint64_t seed, std::uint64_t rate, std::uint6
                 " and GNU MPFR\n");
     return skipped;
   }
-  Tally tally;
-  // The hardware's arithmetic, rounding to nearest, is symmetric in sign:
-  // the reference is worked out once per magnitude and negated for the
-  // negative pattern, while the program runs on every pattern. The chunks
-  // run over the magnitudes that either sign of the range needs.
-  constexpr std::uint64_t sign = std::uint64_t{1} << 31;
-  const std::uint64_t end = begin + total;
-  std::uint64_t from = sign, to = 0;
-  if (begin < sign) from = begin, to = std::min(end, sign);
-  if (end > sign) from = std::min(from, std::max(begin, sign) - sign), to = std::max(to, end - sign);
-  const std::uint64_t magnitudes = to - from;
-  const auto in_range = [&](std::uint64_t pattern) { return pattern >= begin && pattern < end; };
-  constexpr std::uint64_t chunk = std::uint64_t{1} << 16;
-  const std::uint64_t chunks = (magnitudes + chunk - 1) / chunk;
-  const bool scatter = std::has_single_bit(chunks);
-  std::atomic<std::uint64_t> next{0};
-  std::atomic<bool> out_of_time{false};
-  const std::uint64_t seed_mix = mix(seed);
-  // One draw in `rate` lies below this: a comparison, not a division per input.
-  const std::uint64_t sample_below = UINT64_MAX / rate;
-  const auto start = std::chrono::steady_clock::now();
-  const auto work = [&] {
-    Answer answer;
-    Fast positive, negative;
-    char text[48], negated_text[48];
-    for (;;) {
-      const std::uint64_t k = next.fetch_add(1);
-      if (k >= chunks) return;
-      if (budget > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > budget) {
-        out_of_time = true;
-        return;
-      }
-      const std::uint64_t first = from + (scatter ? (k * 40503) & (chunks - 1) : k) * chunk;
-      std::uint64_t compared = 0, differed = 0, mpfr_compared = 0, mpfr_differed = 0, chosen = 0;
-      const bool border_chunk = near_a_border(first, first + chunk);
-      // One pattern against the reference's figures and text for it.
-      const auto check = [&](std::uint32_t bits, const Fast& fast, std::string_view want_text, const Ties& ties) {
-        const float frequency = std::bit_cast<float>(bits);
-        ++compared;
-        bool agrees = true;
-        // The figures: the fault word, or all six figures' bits.
-        const auto result = quentravolis::compute_dimensions(frequency);
-        const std::string_view fault = fast.fault;
-        const std::string_view got_fault =
-            result.fault ? quentravolis::fault_word(*result.fault) : std::string_view{};
-        if (fault != got_fault) {
-          agrees = false;
-          tally.report(describe_bits(bits) + ": fault '" + std::string(got_fault) + "', hardware '" +
-                       std::string(fault) + "'");
-        } else if (fault.empty()) {
-          const quentravolis::Dimensions& d = result.value;
-          const float values[7] = {d.frequency, d.halfwave, d.lega, d.fullwave, d.dir, d.director, d.space};
-          for (int i = 0; i < 7; ++i) {
-            const std::uint32_t got = std::bit_cast<std::uint32_t>(values[i]);
-            const std::uint32_t want = std::bit_cast<std::uint32_t>(fast.value[i]);
-            if (got != want) {
-              agrees = false;
-              tally.report(describe_bits(bits) + ": " + field_names[i] + " " + describe_bits(got) +
-                           ", hardware " + describe_bits(want));
-              break;
-            }
-          }
-        }
-        // The display of the same bit pattern. The display is a function of
-        // a value's bits alone, so showing every pattern once covers the text
-        // of every field of every run.
-        const quentravolis::NumberText shown = quentravolis::show_number(frequency);
-        if (!same_text(shown.view(), want_text)) {
-          agrees = false;
-          tally.report(describe_bits(bits) + " shows '" + std::string(shown.view()) + "', hardware '" +
-                       std::string(want_text) + "'");
-        }
-        if (!agrees) ++differed;
-        // Ties of the display's roundings and of the director's difference
-        // are hundreds of millions: the fast reference checks all of them,
-        // MPFR one in 256. Every near tie of a quotient or product goes to MPFR.
-        const std::uint64_t draw = mix(bits ^ seed_mix);
-        const bool sampled = draw < sample_below;
-        const bool frequent_tie = (ties.tenths || ties.quotient || fast.director_tie) && (draw >> 32) % 256 == 0;
-        if (sampled || fast.near_tie || frequent_tie || (border_chunk && at_border(bits))) {
-          if (!sampled) ++chosen;
-          ++mpfr_compared;
-          // The figures of this frequency and the display of this pattern,
-          // as the hardware reference was compared on.
-          program(frequency, answer);
-          std::string versus = against_mpfr(bits, answer, false);
-          if (versus.empty()) versus = display_against_mpfr(bits);
-          if (!versus.empty()) {
-            ++mpfr_differed;
-            tally.report(versus);
-          }
-        }
-      };
-      for (std::uint64_t m = first; m < std::min(first + chunk, from + magnitudes); ++m) {
-        const bool with_positive = in_range(m), with_negative = in_range(m | sign);
-        if (!with_positive && !with_negative) continue;
-        const auto bits = static_cast<std::uint32_t>(m);
-        Ties ties;
-        fast_dimensions(std::bit_cast<float>(bits), positive);
-        const std::size_t length = fast_show(std::bit_cast<float>(bits), text, ties);
-        if (with_positive) check(bits, positive, std::string_view(text, length), ties);
-        if (with_negative) {
-          negate(positive, negative);
-          check(bits | static_cast<std::uint32_t>(sign), negative,
-                std::string_view(negated_text, negate_text(std::string_view(text, length), negated_text)), ties);
-        }
-      }
-      tally.compared += compared;
-      tally.differed += differed;
-      tally.mpfr_compared += mpfr_compared;
-      tally.mpfr_differed += mpfr_differed;
-      tally.mpfr_chosen += chosen;
-    }
-  };
+  ExhaustiveSweep sweep(seed, rate, begin, total, budget);
   std::vector<std::thread> pool;
-  for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
+  for (unsigned i = 0; i < threads; ++i) pool.emplace_back([&sweep] { sweep.work(); });
   for (std::thread& t : pool) t.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::uint64_t mpfr = tally.mpfr_compared, chosen = tally.mpfr_chosen;
-  std::printf("sweep: %" PRIu64 " inputs compared with the hardware reference (the figures of each frequency"
-              " and the display of each bit pattern), %" PRIu64 " differed\n",
-              tally.compared.load(), tally.differed.load());
-  std::printf("sweep: %" PRIu64 " inputs compared with MPFR (%" PRIu64 " in the sample of one in %" PRIu64
-              ", seed %" PRIu64 "; %" PRIu64 " more near a tie or a border), %" PRIu64 " differed\n",
-              mpfr, mpfr - chosen, rate, seed, chosen, tally.mpfr_differed.load());
-  std::printf("sweep: %u threads, %.1f s\n", threads, seconds);
-  const bool agree = tally.differed == 0 && tally.mpfr_differed == 0;
-  if (agree && out_of_time) {
-    std::printf("sweep: the time budget of %.0f s ran out: %" PRIu64 " of %" PRIu64
-                " inputs compared, spread over the whole range; all of them agree\n",
-                budget, tally.compared.load(), total);
-    return 0;
-  }
-  const bool clean = agree && tally.compared == total;
-  std::printf("sweep: %s\n", clean ? "all inputs agree" : "FAILED");
-  return clean ? 0 : 1;
+  return sweep.report(threads);
 }
 
 // FNV-1a over every figure's bits and every text, in input order.
@@ -584,8 +631,8 @@ int run_sample(std::uint64_t count, unsigned threads, std::uint64_t seed, bool d
           d.add_u32(inputs[n]);
           d.add_text(answer.fault);
           if (!answer.fault.empty()) continue;
-          for (int i = 0; i < 7; ++i) {
-            d.add_u32(std::bit_cast<std::uint32_t>(answer.value[i]));
+          for (int i = 0; i < figure_count; ++i) {
+            d.add_u32(std::bit_cast<std::uint32_t>(answer.figures[i].value));
             d.add_text(answer.text[i].view());
           }
         }

@@ -1,4 +1,4 @@
-#include "fault.h"
+#include "work/fault_word.h"
 
 #include <array>
 

@@ -1,13 +1,14 @@
-// The floating-point faults that end a run, and the words that report them.
+// Floating-point faults as values: what an operation gives instead of a
+// result.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace quentravolis {
 
-// The six kinds of floating-point fault, in the order of the report's table.
+// The six kinds of fault of a 64-bit-significand floating-point unit, in the
+// order of its status word (the report's word table follows it).
 enum class Fault : std::uint8_t {
   invalid_operation,  // a not-a-number operand, 0/0, infinity minus infinity
   denormal_operand,   // never raised: a subnormal operand is used at its exact value
@@ -16,9 +17,6 @@ enum class Fault : std::uint8_t {
   underflow,          // never raised: tiny results round like any other
   inexact_result,     // never raised: every result is rounded to nearest
 };
-
-// "Domain", "Divide by 0", "Overflow", ... as the report prints them.
-std::string_view fault_word(Fault fault);
 
 // A value, or the fault that stopped it from being computed.
 template <class T>

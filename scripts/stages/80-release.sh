@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The release, proven. scripts/release.sh fills dist/; then each artifact's
+# program passes the whole-run suite on its platform: the amd64 .deb
+# installed by dpkg into a throwaway root, the arm64 .deb's program under
+# qemu-aarch64, the static programs of both tarballs, and the .exe from the
+# zip under wine. lintian passes both packages without an error or a
+# warning, and a second release from a clone in another folder, made later,
+# gives the same bytes.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/lib.sh
+need_packages git dpkg lintian qemu-user wine64 unzip file man-db binutils-mingw-w64-x86-64
+SECONDS=0
+
+work=$(mktemp -d)
+export WINEPREFIX="$work/wine-prefix"  # a fresh one, made by the first run
+cleanup() {
+  [ -d "$WINEPREFIX" ] && /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "release: FAILED: $*" >&2
+  exit 1
+}
+check=tests/transcripts/check.sh
+[ -f "$check" ] || fail "$check (the whole-run suite) is missing"
+
+# transcripts WHAT COMMAND...: the whole-run suite through COMMAND.
+transcripts() {
+  local what=$1
+  shift
+  echo "$what:"
+  bash "$check" "$@" | sed 's/^/  /'
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the whole-run suite of $what"
+}
+
+# section TITLE: closes the last section with its time and opens the next.
+section_start=0
+section_title=
+section() {
+  [ -n "$section_title" ] && echo "($section_title: $((SECONDS - section_start)) s)"
+  section_title=$1
+  section_start=$SECONDS
+  [ -n "$1" ] && echo "--- $1"
+  return 0
+}
+
+# expect_file WHAT FILE PATTERN: file(1) says what FILE is.
+expect_file() {
+  local said
+  said=$(file -b "$2")
+  grep -qE "$3" <<<"$said" || fail "$1 is not $3: $said"
+  echo "$1: $said" | sed 's/, interpreter [^,]*//; s/, BuildID[^,]*//; s/, for GNU\/Linux [0-9.]*//'
+}
+
+section "release"
+bash scripts/release.sh
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/dist-deb-amd64/CMakeCache.txt)
+
+section "lintian --pedantic"
+lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/*.deb 2>&1 |
+  grep -v '^running with root privileges' | tee "$work/lintian.txt"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian"
+! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports an error or a warning"
+echo "lintian: no error, no warning on either package"
+
+section "amd64 .deb, installed by dpkg into a throwaway root"
+deb=dist/quentravolis_${version}_amd64.deb
+dpkg-deb --field "$deb" Package Version Architecture Maintainer Depends Section
+# The root's dpkg knows the packages it depends on as this machine has
+# them, so dpkg -i checks the Depends for real.
+root=$work/root
+admin=$root/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates"
+depends=$(dpkg-deb --field "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g')
+for package in $depends; do
+  [ "$(dpkg-query -W -f='${Multi-Arch}' "$package:amd64")" = same ] && package=$package:amd64
+  dpkg-query -s "$package" >>"$admin/status"
+  echo >>"$admin/status"
+  : >"$admin/info/$package.list"
+done
+dpkg --root="$root" --log="$work/dpkg.log" --force-not-root -i "$deb" | sed "s/^/  /"
+expect_file "installed program" "$root/usr/bin/quentravolis" 'x86-64.*dynamically linked.*stripped'
+MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quentravolis.1.gz" 2>&1 >/dev/null | grep . &&
+  fail "the installed manual page warns"
+transcripts "the installed amd64 program" "$root/usr/bin/quentravolis"
+dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --purge quentravolis | sed "s/^/  /"
+left=$(find "$root" -path "$admin" -prune -o -type f -print | wc -l)
+[ "$left" -eq 0 ] || fail "$left files stayed behind after dpkg --purge"
+echo "dpkg --purge removed every file of the package"
+
+section "arm64 .deb under qemu-aarch64"
+dpkg-deb --field "dist/quentravolis_${version}_arm64.deb" Architecture Depends
+dpkg -x "dist/quentravolis_${version}_arm64.deb" "$work/arm64"
+expect_file "arm64 program" "$work/arm64/usr/bin/quentravolis" 'ARM aarch64.*dynamically linked.*stripped'
+transcripts "the arm64 package's program" qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64/usr/bin/quentravolis"
+
+section "static tarballs"
+for machine in x86_64 aarch64; do
+  name=quentravolis-$version-linux-$machine
+  tar -C "$work" -xzf "dist/$name.tar.gz"
+  listed=$(cd "$work/$name" && ls | tr '\n' ' ')
+  [ "$listed" = "LICENSE.txt README.md quentravolis quentravolis.1 " ] || fail "$name holds $listed"
+  grep -q 'GNU Lesser General Public License' "$work/$name/LICENSE.txt" ||
+    fail "$name/LICENSE.txt does not name the C library's licence"
+  emulator=()
+  [ "$machine" = aarch64 ] && emulator=(qemu-aarch64)
+  expect_file "$name/quentravolis" "$work/$name/quentravolis" 'statically linked.*stripped'
+  transcripts "the static $machine program" "${emulator[@]}" "$work/$name/quentravolis"
+done
+
+section "Windows zip under wine"
+zip=dist/quentravolis-$version-win64.zip
+members=$(zipinfo -1 "$zip" | tr '\n' ' ')
+[ "$members" = "quentravolis.exe run-quentravolis.cmd README.txt LICENSE.txt " ] || fail "the zip holds $members"
+unzip -q "$zip" -d "$work/win64"
+for text in README.txt run-quentravolis.cmd LICENSE.txt; do
+  ! grep -q $'[^\r]$' "$work/win64/$text" || fail "$text has a line without CR LF"
+done
+grep -q 'Command Prompt' "$work/win64/README.txt" || fail "README.txt does not say how to use a Command Prompt"
+expect_file quentravolis.exe "$work/win64/quentravolis.exe" 'PE32\+ executable.*x86-64'
+stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$work/win64/quentravolis.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
+[ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "quentravolis.exe carries the time stamp $stamp"
+echo "quentravolis.exe: no link time stamp"
+transcripts "quentravolis.exe" cmake/wine-run.sh "$work/win64/quentravolis.exe"
+# The .cmd for a double click: the design, then the wait for a key.
+(cd "$work/win64" && printf '14.2\r\n\r\n' | "$OLDPWD/cmake/wine-run.sh" cmd /c run-quentravolis.cmd) \
+  >"$work/cmd.txt" 2>&1 || fail "run-quentravolis.cmd failed: $(cat "$work/cmd.txt")"
+grep -q 'Length of Driven in feet ------->  33.0' "$work/cmd.txt" && grep -q 'Press any key' "$work/cmd.txt" ||
+  fail "run-quentravolis.cmd did not show the design and wait for a key: $(cat "$work/cmd.txt")"
+echo "run-quentravolis.cmd: the design for 14.2, then \"$(grep -o 'Press any key[^.]*' "$work/cmd.txt")\""
+
+section "the same bytes from a clone in another folder"
+other=$work/clone
+git clone -q --no-checkout . "$other"
+git -C "$other" checkout -q --detach "$(git rev-parse HEAD)"
+# What is not committed yet goes along, so that the comparison is of this tree.
+changed=$(git status --porcelain --untracked-files=normal | wc -l)
+git ls-files -z --cached --others --exclude-standard |
+  tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$other"
+git ls-files -z --deleted | (cd "$other" && xargs -0r rm -f --)
+echo "clone of $(git rev-parse --short HEAD) in $other, with $changed uncommitted changes of this tree"
+bash "$other/scripts/release.sh" | tail -n +2 | sed 's/^/  /'
+[ "$(ls dist)" = "$(ls "$other/dist")" ] || fail "the two releases hold different files"
+for artifact in dist/*; do
+  cmp "$artifact" "$other/$artifact" || fail "${artifact#dist/} differs between the two releases"
+done
+echo "identical: $(ls dist | tr '\n' ' ')"
+echo "SHA256SUMS:"
+sed 's/^/  /' dist/SHA256SUMS
+section ""
+echo "release stage: $SECONDS s"

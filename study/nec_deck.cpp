@@ -1,0 +1,85 @@
+// nec_deck: writes a NEC-2 input deck for the beam that quentravolis designs
+// for one frequency, from the program's own figures, for Debian's nec2c.
+//
+//   nec_deck [--segments N] [--diameter MM] [--height WAVELENGTHS]
+//            [--frequencies FROM STEP COUNT] [--hemisphere | --forward-back ELEVATION]
+//            FREQUENCY
+//
+// FROM and STEP are per cent of the design frequency. The deck goes to
+// standard output; a frequency or an option that cannot be modelled is one
+// line on standard error and status 1, a mistyped command line status 2.
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "study/deck.h"
+
+namespace {
+
+namespace study = quentravolis::study;
+
+constexpr int success = 0;
+constexpr int unmodelled = 1;
+constexpr int usage = 2;
+
+int complain(int status, const std::string& why) {
+  std::fprintf(stderr, "nec_deck: %s\n", why.c_str());
+  return status;
+}
+
+template <class Number>
+bool parse(std::string_view text, Number& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  study::DeckOptions options;
+  std::string_view frequency_text;
+  bool have_frequency = false;
+  for (int at = 1; at < argc; ++at) {
+    const std::string_view word = argv[at];
+    const int left = argc - at - 1;
+    bool good = true;
+    if (word == "--segments" && left >= 1) {
+      good = parse(argv[++at], options.segments);
+    } else if (word == "--diameter" && left >= 1) {
+      good = parse(argv[++at], options.diameter_mm);
+    } else if (word == "--height" && left >= 1) {
+      double height = 0;
+      good = parse(argv[++at], height);
+      options.height_wavelengths = height;
+    } else if (word == "--frequencies" && left >= 3) {
+      good = parse(argv[at + 1], options.from_percent) && parse(argv[at + 2], options.step_percent) &&
+             parse(argv[at + 3], options.count);
+      at += 3;
+    } else if (word == "--hemisphere") {
+      options.pattern = study::DeckOptions::Pattern::hemisphere;
+    } else if (word == "--forward-back" && left >= 1) {
+      options.pattern = study::DeckOptions::Pattern::forward_back;
+      good = parse(argv[++at], options.elevation_degrees);
+    } else if (!have_frequency && !(word.size() > 1 && word.substr(0, 2) == "--")) {
+      frequency_text = word;
+      have_frequency = true;
+    } else {
+      good = false;
+    }
+    if (!good) return complain(usage, "cannot use '" + std::string(word) + "' here; see the head of nec_deck.cpp");
+  }
+  if (!have_frequency) return complain(usage, "give the design frequency in MHz");
+
+  const auto frequency = study::read_frequency(frequency_text);
+  if (const auto* why = std::get_if<std::string>(&frequency)) return complain(unmodelled, *why);
+  const auto figures = quentravolis::compute_dimensions(std::get<float>(frequency));
+  const auto modelled = study::model(figures, options);
+  if (const auto* why = std::get_if<std::string>(&modelled)) return complain(unmodelled, *why);
+  const std::string text = study::deck(figures.value, std::get<study::Geometry>(modelled), options);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return complain(unmodelled, "cannot write the deck");
+  return success;
+}
