@@ -55,7 +55,7 @@ build() {
   shift
   rm -rf "$dir"
   quiet cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUENTRAVOLIS_TESTS=OFF "$@" "${arguments[@]}"
-  quiet cmake --build "$dir" -j "$(jobs)"
+  quiet cmake --build "$dir" -j "$(job_count)"
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 }
 

@@ -59,13 +59,13 @@ out=$(realpath -m "${1:-docs}")
 mkdir -p "$out"
 build=build/study
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUENTRAVOLIS_TESTS=OFF >/dev/null
-cmake --build "$build" --target nec_deck -j "$(jobs)" >/dev/null
+cmake --build "$build" --target nec_deck -j "$(job_count)" >/dev/null
 tool=$(realpath "$build/study/nec_deck")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Six simulations at a time at most: the machine is shared.
-parallel=$(jobs)
+parallel=$(job_count)
 [ "$parallel" -le 6 ] || parallel=6
 {
   for band in "${bands[@]}"; do

@@ -6,6 +6,7 @@
 # zip under wine. lintian passes both packages without an error or a
 # warning, and a second release from a clone in another folder, made later,
 # gives the same bytes.
+# Proves: every release artifact works on its platform, is lintian-clean and reproducible
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh

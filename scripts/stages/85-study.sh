@@ -3,6 +3,7 @@
 # scripts/study.sh into a temporary folder and fails when a table, a figure
 # or a plot differs from what docs/ holds, when a plot is missing or of no
 # sane size, or when the manual page no longer states the study's offset.
+# Proves: the performance study in docs/ regenerates from the code
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
