@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The web edition: the program built for wasm32-wasi and the one-file page
+# (cmake --workflow --preset web), then
+# - the whole-run transcripts of the module under node's WASI, byte for byte
+#   against the native program's;
+# - the metres against exact rational arithmetic;
+# - the differential run: the module under node's WASI and through the
+#   page's shim against the native program, every input on a terminal and on
+#   a file;
+# - the page in Debian's headless Chromium from disk, with the network
+#   blocked, screenshots under build/web-shots;
+# and reports the page's size and speed (a benchmark, not a timed test).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/lib.sh
+SECONDS=0
+need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip \
+  clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
+  nodejs chromium chromium-driver
+# Debian's npm, unless the installed node brings its own.
+command -v npm >/dev/null || need_packages npm
+
+count=${QUENTRAVOLIS_WEB_INPUTS:-100000}
+seed=${QUENTRAVOLIS_WEB_SEED:-$(date +%Y%m%d)}
+parallel=${QUENTRAVOLIS_WEB_JOBS:-$(jobs)}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "--- builds"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(jobs)" --target quentravolis >/dev/null
+cmake --workflow --preset web >"$work/workflow.log" 2>&1 || { cat "$work/workflow.log"; exit 1; }
+sed -n '/tests passed/p' "$work/workflow.log"
+module=build/web/quentravolis.wasm
+page=build/web/quentravolis.html
+
+echo "--- transcripts: the module under node's WASI against the native program"
+tests/platforms/transcripts.sh "$work/native" build/release/quentravolis
+tests/platforms/transcripts.sh "$work/wasm" web/wasi-run.sh "$module"
+compared=0
+differed=0
+for file in "$work"/native/*; do
+  compared=$((compared + 1))
+  cmp "$file" "$work/wasm/${file##*/}" || differed=$((differed + 1))
+done
+echo "transcripts: $compared files compared, $differed differed"
+[ "$differed" -eq 0 ] || { echo "web: FAILED: transcripts differ" >&2; exit 1; }
+
+echo "--- metres against exact rationals"
+node web/metres-test.mjs "$module" 20000000 "$seed"
+
+echo "--- differential (seed $seed)"
+cases=tests/transcripts/cases
+[ -d "$cases" ] || cases="$work/native"
+web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
+
+echo "--- browser"
+# playwright-core from npm, pinned by web/package-lock.json, drives Debian's
+# /usr/bin/chromium; it downloads no browser.
+node_dir=build/web-node
+mkdir -p "$node_dir"
+cp web/package.json web/package-lock.json web/browser-test.mjs "$node_dir/"
+(cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
+shots=build/web-shots
+mkdir -p "$shots"
+node "$node_dir/browser-test.mjs" "$page" "$cases" tests/golden/screen_0.txt "$shots" --bench
+echo "browser: screenshots in $shots: $(cd "$shots" && echo *.png)"
+
+echo "--- size"
+echo "web bench: page $(wc -c <"$page") bytes, $(gzip -9 -c "$page" | wc -c) after gzip -9 (at most 65536 and 32768); module $(wc -c <"$module") bytes"
+echo "web: $SECONDS s"

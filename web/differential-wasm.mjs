@@ -1,0 +1,65 @@
+// One side of the differential run: the module under node's WASI, each
+// input in both presentations, one node process for all of them:
+//   node differential-wasm.mjs MODULE.wasm INPUTS [--shim shim.js]
+// Prints per input and presentation "terminal|file <stdout sha1> <stderr
+// sha1> <status>". Standard input, output and error are real files; on the
+// terminal presentation standard output says it is a character device, as a
+// terminal would. With --shim the page's own shim serves the calls instead.
+import { createHash } from 'node:crypto';
+import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { WASI } from 'node:wasi';
+
+const [modulePath, inputsPath, flag, shimPath] = process.argv.slice(2);
+const module = new WebAssembly.Module(readFileSync(modulePath));
+const listed = readFileSync(inputsPath, 'latin1');
+const inputs = listed === '' ? [] : listed.replace(/\n$/, '').split('\n').map((line) => Buffer.from(line, 'base64'));
+const sha1 = (bytes) => createHash('sha1').update(bytes).digest('hex');
+const characterDevice = 2;
+const work = mkdtempSync(join(tmpdir(), 'quentravolis-differential-'));
+const [inPath, outPath, errPath] = ['in', 'out', 'err'].map((name) => join(work, name));
+
+function underNode(input, terminal) {
+  writeFileSync(inPath, input);
+  const fds = [openSync(inPath, 'r'), openSync(outPath, 'w'), openSync(errPath, 'w')];
+  const wasi = new WASI({ version: 'preview1', args: ['quentravolis'], env: {}, returnOnExit: true,
+    stdin: fds[0], stdout: fds[1], stderr: fds[2] });
+  let memory;
+  const imports = { ...wasi.wasiImport };
+  if (terminal) {
+    imports.fd_filestat_get = (fd, pointer) => {
+      const result = wasi.wasiImport.fd_filestat_get(fd, pointer);
+      if (fd === 1 && result === 0) new DataView(memory.buffer).setUint8(pointer + 16, characterDevice);
+      return result;
+    };
+  }
+  const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: imports });
+  memory = instance.exports.memory;
+  const status = wasi.start(instance);
+  fds.forEach((fd) => closeSync(fd));
+  return { status, stdout: readFileSync(outPath), stderr: readFileSync(errPath) };
+}
+
+let run = underNode;
+if (flag === '--shim') {
+  const runProgram = new Function(`${readFileSync(shimPath, 'utf8')}\nreturn runProgram;`)();
+  // The page types one line: its text is the input without the line break
+  // the shim adds, so only inputs of that form go through it.
+  run = (input, terminal) => runProgram(module, input.toString('utf8').replace(/\n$/, ''), { terminal });
+}
+
+const lines = [];
+for (const [index, input] of inputs.entries()) {
+  if (globalThis.gc && index % 50 === 0) globalThis.gc();
+  if (flag === '--shim' && !/^[^\n]*\n$/.test(input.toString('latin1'))) {
+    lines.push('skipped', 'skipped');
+    continue;
+  }
+  for (const terminal of [true, false]) {
+    const { status, stdout, stderr } = run(input, terminal);
+    lines.push(`${terminal ? 'terminal' : 'file'} ${sha1(stdout)} ${sha1(stderr)} ${status}`);
+  }
+}
+rmSync(work, { recursive: true, force: true });
+process.stdout.write(lines.join('\n') + '\n');

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The module under node's WASI, and through the page's own shim, against the
+# native program, over the same inputs in the terminal and the file
+# presentation:
+#   differential.sh NATIVE MODULE.wasm COUNT SEED JOBS DIRECTORY...
+# DIRECTORYs hold inputs taken whole (the reader's fuzz corpus, the golden
+# cases). Counts the runs whose standard output, standard error (the error
+# line) or exit status differ; exits 1 when any did.
+set -euo pipefail
+web=$(dirname "$0")
+native=$1 module=$2 count=$3 seed=$4 jobs=$5
+shift 5
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+node "$web/differential-inputs.mjs" "$count" "$seed" "$@" >"$work/inputs"
+SECONDS=0
+python3 "$web/differential-native.py" "$native" "$work/inputs" "$jobs" >"$work/native"
+echo "differential: native program, $(wc -l <"$work/inputs") inputs: $SECONDS s"
+
+# node's WASI in one process per part, every part a loop over its inputs.
+SECONDS=0
+lines=$(wc -l <"$work/inputs")
+split -l $(((lines + jobs - 1) / jobs)) -d -a 3 "$work/inputs" "$work/part."
+pids=()
+for part in "$work"/part.*; do
+  node --no-warnings --expose-gc "$web/differential-wasm.mjs" "$module" "$part" >"$part.wasm" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+cat "$work"/part.*.wasm >"$work/wasm"
+echo "differential: module under node's WASI: $SECONDS s"
+SECONDS=0
+node --no-warnings --expose-gc "$web/differential-wasm.mjs" "$module" "$work/inputs" --shim "$web/shim.js" >"$work/shim"
+echo "differential: module through the page's shim: $SECONDS s"
+
+# Lines: presentation, stdout sha1, stderr sha1, status.
+compare() {  # name, file
+  paste -d ' ' "$work/native" "$2" | awk -v name="$1" -v inputs="$work/inputs" '
+    $5 == "skipped" { skipped++; next }
+    {
+      runs++
+      if ($1 != $5) { print "differential: FAILED: line " NR ": presentations out of step"; out++; next }
+      if ($2 != $6) out++
+      if ($3 != $7) err++
+      if ($4 != $8) status++
+      if (($2 != $6 || $3 != $7 || $4 != $8) && shown++ < 10) {
+        input = int((NR + 1) / 2)
+        print "differential: " name ": input " input " (" $1 "): stdout " ($2 == $6 ? "same" : "differs") \
+          ", stderr " ($3 == $7 ? "same" : "differs") ", status " $4 " vs " $8
+      }
+    }
+    END {
+      printf "differential: %s: %d runs compared (%d skipped), %d differ in output bytes, %d in the error line, %d in exit status\n",
+        name, runs, skipped, out, err, status
+      exit (out + err + status > 0)
+    }'
+}
+failed=0
+compare "node's WASI" "$work/wasm" || failed=1
+compare "the page's shim" "$work/shim" || failed=1
+terminal=$(grep -c '^terminal' "$work/native")
+faults=$(awk '$4 == 1' "$work/native" | wc -l)
+echo "differential: of the native runs, $terminal on a terminal and as many on a file; $faults runs ended with status 1"
+exit $failed
