@@ -45,8 +45,12 @@ const rows = [
   { typed: '14.2', how: 'Enter', labels: ['driven element 33.0 ft · 10.05 m', 'leg A 16.5 ft · 5.02 m',
     'leg B 16.5 ft · 5.02 m', 'feed point', 'director 31.3 ft · 9.54 m', 'spacing 8.2 ft', '2.51 m'], saves: true, shots: true },
   { typed: '0', how: 'button', labels: ['No beam to draw:', 'Floating point error: Divide by 0.'] },
-  { typed: '+INF', how: 'Enter', labels: ['The lengths are too small to draw:', 'driven element 0.0 ft · 0.00 m.'], saves: true },
+  { typed: '+INF', how: 'Enter', labels: ['The lengths are too small to draw:', '0.0 ft', '0.00 m.'], saves: true },
   { typed: 'fourteen', how: 'Enter', labels: ['No beam to draw:', 'Floating point error: Domain.'] },
+  // Only the drawing is looked at for these two.
+  { typed: '-14.2', how: 'Enter', labels: ['Negative lengths cannot be drawn:', '-33.0 ft', '-10.05 m.'],
+    saves: true, drawingOnly: true },
+  { typed: '3e-36', how: 'Enter', labels: ['The lengths are too large to draw:', 'the driven element is'], saves: true, drawingOnly: true },
 ];
 
 const profile = mkdtempSync(join(tmpdir(), 'quentravolis-chromium-'));
@@ -76,7 +80,7 @@ check(await page.evaluate(() => document.activeElement.id) === 'frequency', 'the
 check((await page.textContent('#transcript')).endsWith('Please enter frequency in MHZ. ->  '),
   'before any input the transcript ends with the prompt');
 
-for (const row of rows) {
+for (const [index, row] of rows.entries()) {
   const where = `input ${JSON.stringify(row.typed)}`;
   await page.fill('#frequency', '');
   await page.focus('#frequency');
@@ -89,9 +93,11 @@ for (const row of rows) {
     await page.keyboard.press('Enter');
   }
   const screen = await page.textContent('#transcript');
-  const expected = expectedScreen(row.typed);
-  check(screen === expected, `${where}: the screen differs from the golden transcript ${golden(row.typed).name}:\n` +
-    `--- got\n${screen}\n--- expected\n${expected}`);
+  if (!row.drawingOnly) {
+    const expected = expectedScreen(row.typed);
+    check(screen === expected, `${where}: the screen differs from the golden transcript ${golden(row.typed).name}:\n` +
+      `--- got\n${screen}\n--- expected\n${expected}`);
+  }
   const labels = await page.$$eval('#beam text', (texts) => texts.map((t) => t.textContent));
   for (const label of row.labels) check(labels.includes(label), `${where}: the drawing has no label "${label}" (${labels.join(' | ')})`);
   const announced = await page.textContent('#announcement');
@@ -99,12 +105,13 @@ for (const row of rows) {
   check(await page.$eval('#announcement', (e) => e.getAttribute('aria-live')) === 'polite', `${where}: no live region`);
   const saveEnabled = await page.isEnabled('#save');
   check(saveEnabled === Boolean(row.saves), `${where}: Save is ${saveEnabled ? 'enabled' : 'disabled'}`);
-  if (row.saves) {
+  if (row.saves && !row.drawingOnly) {
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
     const saved = readFileSync(await download.path());
     check(download.suggestedFilename() === 'design.txt', `${where}: saved as ${download.suggestedFilename()}`);
     check(saved.equals(golden(row.typed).out), `${where}: the saved file differs from ${golden(row.typed).name.replace(/in$/, 'out')}`);
   }
+  if (!row.shots) await page.screenshot({ path: join(shots, `web-360x740-input-${index + 1}.png`), fullPage: true });
   if (row.shots) {
     check(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
       `${where}: the page scrolls sideways at 360 px`);
@@ -117,7 +124,6 @@ for (const row of rows) {
     await page.setViewportSize({ width: 360, height: 740 });
   }
 }
-await page.screenshot({ path: join(shots, 'web-360x740-no-number.png'), fullPage: true });
 check(await page.$eval('#performance', (e) => e.tagName === 'P'), 'the performance paragraph is there');
 
 if (flag === '--bench') {
@@ -154,5 +160,5 @@ rmSync(profile, { recursive: true, force: true });
 check(requests.every((url) => url === pageUrl), `requests other than the page: ${requests.filter((u) => u !== pageUrl).join(', ')}`);
 check(problems.length === 0, `errors in the page: ${problems.join('; ')}`);
 for (const failure of failures) console.log(`browser: FAILED: ${failure}`);
-console.log(`browser: ${rows.length} inputs typed, ${failures.length} failures, ${requests.length} requests (the page itself)`);
+console.log(`browser: ${rows.length} inputs typed (${rows.filter((r) => !r.drawingOnly).length} compared with golden screens), ${failures.length} failures, ${requests.length} requests (the page itself)`);
 process.exit(failures.length === 0 ? 0 : 1);

@@ -16,6 +16,10 @@ import tempfile
 import tty
 
 
+# The program writes no NUL.
+END_MARK = b"\0end of the run\0"
+
+
 def run(program, input_bytes, terminal, work):
     paths = [os.path.join(work, name) for name in ("in", "out", "err")]
     with open(paths[0], "wb") as f:
@@ -29,21 +33,20 @@ def run(program, input_bytes, terminal, work):
     else:
         actions.append((os.POSIX_SPAWN_OPEN, 1, paths[1], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
     pid = os.posix_spawn(program, [program], {}, file_actions=actions)
-    if terminal:
-        os.close(slave)
-        chunks = []
-        while True:
-            try:
-                chunk = os.read(master, 65536)
-            except OSError:  # EIO: the program has gone and everything is read
-                break
-            if not chunk:
-                break
-            chunks.append(chunk)
-        os.close(master)
-        stdout = b"".join(chunks)
     _, wait_status = os.waitpid(pid, 0)
-    if not terminal:
+    if terminal:
+        # Reading the master until the slave's last close can end early:
+        # Linux may report the hang-up before the last bytes are passed on.
+        # The slave stays open here instead and a mark follows the program's
+        # output, which fits in the terminal's buffer while it runs.
+        os.write(slave, END_MARK)
+        stdout = b""
+        while not stdout.endswith(END_MARK):
+            stdout += os.read(master, 65536)
+        stdout = stdout[:-len(END_MARK)]
+        os.close(slave)
+        os.close(master)
+    else:
         with open(paths[1], "rb") as f:
             stdout = f.read()
     with open(paths[2], "rb") as f:

@@ -44,18 +44,12 @@ function underNode(input, terminal) {
 let run = underNode;
 if (flag === '--shim') {
   const runProgram = new Function(`${readFileSync(shimPath, 'utf8')}\nreturn runProgram;`)();
-  // The page types one line: its text is the input without the line break
-  // the shim adds, so only inputs of that form go through it.
-  run = (input, terminal) => runProgram(module, input.toString('utf8').replace(/\n$/, ''), { terminal });
+  run = (input, terminal) => runProgram(module, new Uint8Array(input), { terminal });
 }
 
 const lines = [];
 for (const [index, input] of inputs.entries()) {
   if (globalThis.gc && index % 50 === 0) globalThis.gc();
-  if (flag === '--shim' && !/^[^\n]*\n$/.test(input.toString('latin1'))) {
-    lines.push('skipped', 'skipped');
-    continue;
-  }
   for (const terminal of [true, false]) {
     const { status, stdout, stderr } = run(input, terminal);
     lines.push(`${terminal ? 'terminal' : 'file'} ${sha1(stdout)} ${sha1(stderr)} ${status}`);

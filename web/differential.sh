@@ -37,7 +37,6 @@ echo "differential: module through the page's shim: $SECONDS s"
 # Lines: presentation, stdout sha1, stderr sha1, status.
 compare() {  # name, file
   paste -d ' ' "$work/native" "$2" | awk -v name="$1" -v inputs="$work/inputs" '
-    $5 == "skipped" { skipped++; next }
     {
       runs++
       if ($1 != $5) { print "differential: FAILED: line " NR ": presentations out of step"; out++; next }
@@ -51,8 +50,8 @@ compare() {  # name, file
       }
     }
     END {
-      printf "differential: %s: %d runs compared (%d skipped), %d differ in output bytes, %d in the error line, %d in exit status\n",
-        name, runs, skipped, out, err, status
+      printf "differential: %s: %d runs compared, %d differ in output bytes, %d in the error line, %d in exit status\n",
+        name, runs, out, err, status
       exit (out + err + status > 0)
     }'
 }

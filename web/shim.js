@@ -17,8 +17,9 @@ class AwaitingInput {}
 // typed text after the prompt and standard error where it is written.
 // `awaiting`: the run stops where it first waits for input, to show the
 // screen before anything is typed.
+// `typed` is the line typed, or the bytes of a whole standard input.
 function runProgram(module, typed, { terminal, figures = false, awaiting = false }) {
-  const input = new TextEncoder().encode(typed + '\n');
+  const input = typeof typed === 'string' ? new TextEncoder().encode(typed + '\n') : typed;
   let taken = 0;
   const output = [[], [], []];
   const screen = [];
