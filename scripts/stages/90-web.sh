@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The web edition: the program built for wasm32-wasi and the one-file page
 # (cmake --workflow --preset web), then
-# - the whole-run transcripts of the module under node's WASI, byte for byte
-#   against the native program's;
-# - the metres against exact rational arithmetic;
+# - the workflow's tests: the whole-run suite with node's WASI as the
+#   emulator, and the metres against exact rational arithmetic;
+# - twenty million metres more;
 # - the differential run: the module under node's WASI and through the
 #   page's shim against the native program, every input on a terminal and on
 #   a file;
@@ -30,28 +30,16 @@ echo "--- builds"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(jobs)" --target quentravolis >/dev/null
 cmake --workflow --preset web >"$work/workflow.log" 2>&1 || { cat "$work/workflow.log"; exit 1; }
-sed -n '/tests passed/p' "$work/workflow.log"
+# The workflow's tests: the whole-run suite under node's WASI, the metres.
+sed -n '/Test *#/p; /tests passed/p' "$work/workflow.log"
 module=build/web/quentravolis.wasm
 page=build/web/quentravolis.html
-
-echo "--- transcripts: the module under node's WASI against the native program"
-tests/platforms/transcripts.sh "$work/native" build/release/quentravolis
-tests/platforms/transcripts.sh "$work/wasm" web/wasi-run.sh "$module"
-compared=0
-differed=0
-for file in "$work"/native/*; do
-  compared=$((compared + 1))
-  cmp "$file" "$work/wasm/${file##*/}" || differed=$((differed + 1))
-done
-echo "transcripts: $compared files compared, $differed differed"
-[ "$differed" -eq 0 ] || { echo "web: FAILED: transcripts differ" >&2; exit 1; }
 
 echo "--- metres against exact rationals"
 node web/metres-test.mjs "$module" 20000000 "$seed"
 
 echo "--- differential (seed $seed)"
 cases=tests/transcripts/cases
-[ -d "$cases" ] || cases="$work/native"
 web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
 
 echo "--- browser"
@@ -63,7 +51,7 @@ cp web/package.json web/package-lock.json web/browser-test.mjs "$node_dir/"
 (cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
 shots=build/web-shots
 mkdir -p "$shots"
-node "$node_dir/browser-test.mjs" "$page" "$cases" tests/golden/screen_0.txt "$shots" --bench
+node "$node_dir/browser-test.mjs" "$page" "$cases" tests/transcripts/screen_0.txt "$shots" --bench
 echo "browser: screenshots in $shots: $(cd "$shots" && echo *.png)"
 
 echo "--- size"
