@@ -18,20 +18,24 @@ SECONDS=0
 python3 "$web/differential-native.py" "$native" "$work/inputs" "$jobs" >"$work/native"
 echo "differential: native program, $(wc -l <"$work/inputs") inputs: $SECONDS s"
 
-# node's WASI in one process per part, every part a loop over its inputs.
-SECONDS=0
 lines=$(wc -l <"$work/inputs")
 split -l $(((lines + jobs - 1) / jobs)) -d -a 3 "$work/inputs" "$work/part."
-pids=()
-for part in "$work"/part.*; do
-  node --no-warnings --expose-gc "$web/differential-wasm.mjs" "$module" "$part" >"$part.wasm" &
-  pids+=($!)
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-cat "$work"/part.*.wasm >"$work/wasm"
+# One node process per part, every part a loop over its inputs.
+each_part() {  # suffix, arguments after the part...
+  local suffix=$1 part pids=() pid
+  shift
+  for part in "$work"/part.*[0-9]; do
+    node --no-warnings --expose-gc "$web/differential-wasm.mjs" "$module" "$part" "$@" >"$part.$suffix" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid"; done
+  cat "$work"/part.*."$suffix" >"$work/$suffix"
+}
+SECONDS=0
+each_part wasm
 echo "differential: module under node's WASI: $SECONDS s"
 SECONDS=0
-node --no-warnings --expose-gc "$web/differential-wasm.mjs" "$module" "$work/inputs" --shim "$web/shim.js" >"$work/shim"
+each_part shim --shim "$web/shim.js"
 echo "differential: module through the page's shim: $SECONDS s"
 
 # Lines: presentation, stdout sha1, stderr sha1, status.
