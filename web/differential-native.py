@@ -2,7 +2,7 @@
 """The other side of the differential run: the native program, each input
 in both presentations.
 
-    differential-native.py PROGRAM INPUTS [JOBS]
+    differential-native.py INPUTS JOBS PROGRAM [ARGUMENT...]
 
 Prints per input and presentation the same lines as differential-wasm.mjs.
 On the terminal presentation standard output is a pseudo-terminal in raw
@@ -20,7 +20,7 @@ import tty
 END_MARK = b"\0end of the run\0"
 
 
-def run(program, input_bytes, terminal, work):
+def run(command, input_bytes, terminal, work):
     paths = [os.path.join(work, name) for name in ("in", "out", "err")]
     with open(paths[0], "wb") as f:
         f.write(input_bytes)
@@ -32,7 +32,7 @@ def run(program, input_bytes, terminal, work):
         actions += [(os.POSIX_SPAWN_DUP2, slave, 1), (os.POSIX_SPAWN_CLOSE, master), (os.POSIX_SPAWN_CLOSE, slave)]
     else:
         actions.append((os.POSIX_SPAWN_OPEN, 1, paths[1], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600))
-    pid = os.posix_spawn(program, [program], {}, file_actions=actions)
+    pid = os.posix_spawn(command[0], command, {}, file_actions=actions)
     _, wait_status = os.waitpid(pid, 0)
     if terminal:
         # Reading the master until the slave's last close can end early:
@@ -60,19 +60,18 @@ inputs = []
 
 
 def slice_lines(job):
-    program, first, last = job
+    command, first, last = job
     with tempfile.TemporaryDirectory(prefix="quentravolis-native-") as work:
-        return [run(program, base64.b64decode(line), terminal, work)
+        return [run(command, base64.b64decode(line), terminal, work)
                 for line in inputs[first:last] for terminal in (True, False)]
 
 
 def main():
-    program, inputs_path = sys.argv[1], sys.argv[2]
-    jobs = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+    inputs_path, jobs, command = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
     with open(inputs_path) as f:
         inputs.extend(f.read().removesuffix("\n").split("\n"))
     step = -(-len(inputs) // (jobs * 8))
-    slices = [(program, first, first + step) for first in range(0, len(inputs), step)]
+    slices = [(command, first, first + step) for first in range(0, len(inputs), step)]
     with multiprocessing.Pool(jobs) as pool:
         for lines in pool.imap(slice_lines, slices):
             sys.stdout.write("\n".join(lines) + "\n")

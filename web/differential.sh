@@ -10,12 +10,13 @@ set -euo pipefail
 web=$(dirname "$0")
 native=$1 module=$2 count=$3 seed=$4 jobs=$5
 shift 5
+real=${QUENTRAVOLIS_WEB_REAL_RUNS:-600}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 node "$web/differential-inputs.mjs" "$count" "$seed" "$@" >"$work/inputs"
 SECONDS=0
-python3 "$web/differential-native.py" "$native" "$work/inputs" "$jobs" >"$work/native"
+python3 "$web/differential-native.py" "$work/inputs" "$jobs" "$native" >"$work/native"
 echo "differential: native program, $(wc -l <"$work/inputs") inputs: $SECONDS s"
 
 lines=$(wc -l <"$work/inputs")
@@ -38,9 +39,18 @@ SECONDS=0
 each_part shim --shim "$web/shim.js"
 echo "differential: module through the page's shim: $SECONDS s"
 
+# The first inputs (the files, the edge texts, some random ones) once more
+# with web/wasi-run.sh, one node per run: on a real pseudo-terminal and on
+# real files, as a person would start it.
+SECONDS=0
+head -n "$real" "$work/inputs" >"$work/first"
+python3 "$web/differential-native.py" "$work/first" "$jobs" "$web/wasi-run.sh" "$module" >"$work/real"
+head -n $((2 * real)) "$work/native" >"$work/native-first"
+echo "differential: web/wasi-run.sh, $real inputs: $SECONDS s"
+
 # Lines: presentation, stdout sha1, stderr sha1, status.
-compare() {  # name, file
-  paste -d ' ' "$work/native" "$2" | awk -v name="$1" -v inputs="$work/inputs" '
+compare() {  # name, file[, native lines]
+  paste -d ' ' "${3:-$work/native}" "$2" | awk -v name="$1" -v inputs="$work/inputs" '
     {
       runs++
       if ($1 != $5) { print "differential: FAILED: line " NR ": presentations out of step"; out++; next }
@@ -62,6 +72,7 @@ compare() {  # name, file
 failed=0
 compare "node's WASI" "$work/wasm" || failed=1
 compare "the page's shim" "$work/shim" || failed=1
+compare "web/wasi-run.sh" "$work/real" "$work/native-first" || failed=1
 terminal=$(grep -c '^terminal' "$work/native")
 faults=$(awk '$4 == 1' "$work/native" | wc -l)
 echo "differential: of the native runs, $terminal on a terminal and as many on a file; $faults runs ended with status 1"
