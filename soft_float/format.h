@@ -21,7 +21,7 @@ struct Format {
   int bias;           // of the stored exponent
 
   constexpr int precision() const { return fraction_bits + 1; }
-  constexpr int exponent_bits() const { return std::bit_width(static_cast<unsigned>(bias)) + 1; }
+  constexpr int exponent_bits() const { return static_cast<int>(std::bit_width(static_cast<unsigned>(bias))) + 1; }
   // The exponent of the smallest subnormal: no rounding into the format
   // keeps a bit below it.
   constexpr int floor() const { return 1 - bias - fraction_bits; }
