@@ -1,4 +1,4 @@
-#include "metres.h"
+#include "number_text/metres.h"
 
 #include <bit>
 #include <cassert>

@@ -13,6 +13,7 @@
 #include "number_text/metres.h"
 #include "number_text/reader.h"
 #include "work/dimensions.h"
+#include "work/fault_word.h"
 
 namespace {
 
