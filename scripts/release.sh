@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fills dist/ with every release artifact: the Debian packages for amd64 and
 # arm64, the static programs for Linux x86-64 and aarch64, the Windows zip,
-# and SHA256SUMS over them. Two runs from two checkouts of one commit give
+# the web page, and SHA256SUMS over them. Two runs from two checkouts of one commit give
 # the same bytes: every date is the last commit's, source paths are mapped
 # out of the programs, archive members have a fixed order, owner and time.
 #   bash scripts/release.sh [CMAKE ARGUMENT...]
@@ -28,7 +28,8 @@ fi
 need_packages cmake make g++ git gzip tar zip file binutils dpkg-dev \
   g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6:arm64 \
   g++-mingw-w64-x86-64-posix libc6-dev libc6-dev-arm64-cross mingw-w64-x86-64-dev \
-  gcc-mingw-w64-x86-64-posix-runtime
+  gcc-mingw-w64-x86-64-posix-runtime \
+  clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export TZ=UTC LC_ALL=C
@@ -138,6 +139,12 @@ windows_zip() {
   (cd "$top" && zip -X -9 -q "../../../dist/$name.zip" quentravolis.exe run-quentravolis.cmd README.txt LICENSE.txt)
 }
 
+# web_page: the web edition, one HTML file with the program inside.
+web_page() {
+  build web --toolchain cmake/toolchains/wasm32-wasi.cmake
+  cp build/dist-web/quentravolis.html "dist/quentravolis-$version.html"
+}
+
 # sums: SHA256SUMS over every artifact in dist/.
 sums() {
   (cd dist && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs sha256sum >SHA256SUMS)
@@ -149,6 +156,7 @@ deb arm64 "${aarch64[@]}"
 c_library=libc6-dev tarball x86_64
 c_library=libc6-dev-arm64-cross tarball aarch64 "${aarch64[@]}"
 windows_zip
+web_page
 sums
 rm -rf "$stage"
 echo "release: quentravolis $version, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH ($(date -d "@$SOURCE_DATE_EPOCH" -u '+%Y-%m-%d %H:%M:%S UTC'))"
