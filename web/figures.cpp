@@ -54,8 +54,11 @@ extern "C" __attribute__((export_name("figures"))) const char* figures() {
   length = 0;
   text[0] = '\0';
   static char input[16384];
-  quentravolis::CharSource source(console::read_standard_input, nullptr, input, sizeof input);
+  console::Input in;
+  quentravolis::CharSource source(console::Input::refill, &in, input, sizeof input);
   const auto read = quentravolis::read_number(source);
+  // The page gives the typed text, which is always read; a run that failed
+  // to read would show its own report and no drawing is asked of it.
   if (read.fault) return fault(*read.fault);
   // No number is not a number, as in the run.
   const float frequency = read.value.value_or(std::numeric_limits<float>::quiet_NaN());

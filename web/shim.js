@@ -6,6 +6,7 @@ const wasiSuccess = 0;
 const wasiBadDescriptor = 8;
 const characterDevice = 2;
 const regularFile = 4;
+const clockEvent = 0;
 
 class ProgramExit {
   constructor(status) { this.status = status; }
@@ -68,6 +69,21 @@ function runProgram(module, typed, { terminal, figures = false, awaiting = false
       if (fd > 2) return wasiBadDescriptor;
       bytes(statPointer, 64).fill(0);
       view().setUint8(statPointer + 16, terminal || fd !== 1 ? characterDevice : regularFile);
+      return wasiSuccess;
+    },
+    // Asked only when a read said "not yet", which these reads never say:
+    // every subscription is ready at once, standard input with what is left.
+    poll_oneoff(subscriptions, events, count, eventCountPointer) {
+      for (let i = 0; i < count; i++) {
+        const subscription = subscriptions + 48 * i;
+        const event = events + 32 * i;
+        bytes(event, 32).fill(0);
+        view().setBigUint64(event, view().getBigUint64(subscription, true), true);
+        const type = view().getUint8(subscription + 8);
+        view().setUint8(event + 10, type);
+        if (type !== clockEvent) view().setBigUint64(event + 16, BigInt(input.length - taken), true);
+      }
+      view().setUint32(eventCountPointer, count, true);
       return wasiSuccess;
     },
     proc_exit(status) { throw new ProgramExit(status); },

@@ -22,13 +22,13 @@ command -v npm >/dev/null || need_packages npm
 
 count=${QUENTRAVOLIS_WEB_INPUTS:-100000}
 seed=${QUENTRAVOLIS_WEB_SEED:-$(date +%Y%m%d)}
-parallel=${QUENTRAVOLIS_WEB_JOBS:-$(jobs)}
+parallel=${QUENTRAVOLIS_WEB_JOBS:-$(job_count)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "--- builds"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(jobs)" --target quentravolis >/dev/null
+cmake --build --preset release -j "$(job_count)" --target quentravolis >/dev/null
 cmake --workflow --preset web >"$work/workflow.log" 2>&1 || { cat "$work/workflow.log"; exit 1; }
 # The workflow's tests: the whole-run suite under node's WASI, the metres.
 sed -n '/Test *#/p; /tests passed/p' "$work/workflow.log"
