@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -60,9 +59,7 @@ extern "C" __attribute__((export_name("figures"))) const char* figures() {
   // The page gives the typed text, which is always read; a run that failed
   // to read would show its own report and no drawing is asked of it.
   if (read.fault) return fault(*read.fault);
-  // No number is not a number, as in the run.
-  const float frequency = read.value.value_or(std::numeric_limits<float>::quiet_NaN());
-  const auto design = quentravolis::compute_dimensions(frequency);
+  const auto design = quentravolis::compute_dimensions(quentravolis::design_frequency(read.value));
   if (design.fault) return fault(*design.fault);
   figure("driven", design.value.halfwave);
   figure("leg", design.value.lega);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -118,9 +117,7 @@ int main() {
   const auto read = read_frequency(in);
   if (in.error()) return report_read_error(out, in.error());
   if (read.fault) return report_fault(out, *read.fault);
-  // With no number typed the frequency is not a number, and the computation
-  // reports it as it reports any invalid operand.
-  const float frequency = read.value.value_or(std::numeric_limits<float>::quiet_NaN());
+  const float frequency = quentravolis::design_frequency(read.value);
 
   heading(out);
   const auto dimensions = quentravolis::compute_dimensions(frequency);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 #include "soft_float/fault.h"
@@ -41,5 +43,12 @@ struct Dimensions {
 // division by zero, a not-a-number one an invalid operation, and one tiny
 // enough that a length leaves the single range is overflow.
 Outcome<Dimensions> compute_dimensions(float frequency);
+
+// The frequency the run designs for: the number read, or, with no number
+// typed, not a number, which the computation reports as it reports any
+// invalid operand.
+inline float design_frequency(const std::optional<float>& read) {
+  return read.value_or(std::numeric_limits<float>::quiet_NaN());
+}
 
 }  // namespace quentravolis
