@@ -21,7 +21,7 @@ need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip \
 command -v npm >/dev/null || need_packages npm
 
 count=${QUENTRAVOLIS_WEB_INPUTS:-100000}
-seed=${QUENTRAVOLIS_WEB_SEED:-$(date +%Y%m%d)}
+seed=${QUENTRAVOLIS_WEB_SEED:-20261222}  # fixed, so that a failure repeats; printed below
 parallel=${QUENTRAVOLIS_WEB_JOBS:-$(job_count)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
