@@ -10,6 +10,7 @@
 # - the page in Debian's headless Chromium from disk, with the network
 #   blocked, screenshots under build/web-shots;
 # and reports the page's size and speed (a benchmark, not a timed test).
+# Proves: the web page runs the very program, byte for byte, offline in Chromium
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
