@@ -1,8 +1,11 @@
 #include "number_text/metres.h"
 
-#include <bit>
 #include <cassert>
 #include <cstdint>
+
+#include "soft_float/binary.h"
+#include "soft_float/exact.h"
+#include "soft_float/round.h"
 
 namespace quentravolis {
 
@@ -23,8 +26,6 @@ class MetresTextWriter {
 };
 
 namespace {
-
-using u128 = unsigned __int128;
 
 // A foot is 0.3048 m exactly, so a length of m * 2^e feet is
 // m * 762 * 2^e / 25 centimetres.
@@ -73,46 +74,42 @@ Wide shifted(std::uint64_t value, int shift) {
 // on the product is an integer over 25, which is odd, so no tie can occur;
 // below it the divisor is 25 * 2^k, and from 2^-65 on (k > 64) the length
 // is below a quarter of a centimetre.
-Wide centimetres(std::uint64_t significand, int exponent) {
-  const std::uint64_t product = significand * centimetres_per_25_feet;
-  if (exponent >= 0) {
-    Wide whole = shifted(product, exponent);
+Wide centimetres(const Binary& feet) {
+  const std::uint64_t product = feet.m * centimetres_per_25_feet;
+  if (feet.exponent >= 0) {
+    Wide whole = shifted(product, feet.exponent);
     if (2 * whole.divide(feet_per_25) > feet_per_25) whole.add_one();
     return whole;
   }
-  const int k = -exponent;
+  const int k = -feet.exponent;
   if (k > 64) return {};
-  const u128 divisor = u128{feet_per_25} << k;
-  auto whole = static_cast<std::uint64_t>(product / divisor);
-  const u128 twice_rest = 2 * (product % divisor);
-  if (twice_rest > divisor || (twice_rest == divisor && whole % 2 == 1)) ++whole;
-  return shifted(whole, 0);
+  // 64 fraction bits before the division keep the guard bit explicit; what
+  // the division leaves over is sticky.
+  constexpr int fraction_bits = 64;
+  const u128 scaled = u128{product} << fraction_bits;
+  const Exact quotient{scaled / feet_per_25, -fraction_bits - k, scaled % feet_per_25 != 0};
+  return shifted(round_to_integer(quotient), 0);
 }
 
 }  // namespace
 
 MetresText show_metres(float feet) {
-  const auto bits = std::bit_cast<std::uint32_t>(feet);
-  const bool negative = bits >> 31 != 0;
-  const std::uint32_t biased = bits >> 23 & 0xff;
-  const std::uint32_t fraction = bits & 0x7f'ffff;
+  const Binary length = Binary::of_float(feet);
   MetresText text;
   MetresTextWriter out(text);
-  if (biased == 0xff) {
-    out.put(fraction == 0 ? "INF" : "NAN");
-    out.put(negative ? '-' : '+');
+  if (length.kind == Binary::Kind::infinity || length.kind == Binary::Kind::nan) {
+    out.put(length.kind == Binary::Kind::infinity ? "INF" : "NAN");
+    out.put(length.negative ? '-' : '+');
     return text;
   }
-  const std::uint64_t significand = biased == 0 ? fraction : fraction | 0x80'0000u;
-  const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
-  Wide whole = centimetres(significand, exponent);
+  Wide whole = length.kind == Binary::Kind::zero ? Wide{} : centimetres(length);
   // At least three digits, so that "0.05" has its leading zero.
   int digits = 0;
   do {
     out.put(static_cast<char>('0' + whole.divide(10)));
     if (++digits == 2) out.put('.');
   } while (!whole.is_zero() || digits < 3);
-  if (negative) out.put('-');
+  if (length.negative) out.put('-');
   return text;
 }
 
