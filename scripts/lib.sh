@@ -62,3 +62,16 @@ need_foreign_architecture() {
   fi
   unset QUENTRAVOLIS_APT_UPDATED
 }
+
+# A scratch folder for the stage in $work, removed when the stage ends, with
+# a fresh wine prefix in it (the first Windows run makes it) whose server is
+# stopped then too.
+scratch_with_wine_prefix() {
+  work=$(mktemp -d)
+  export WINEPREFIX="$work/wine-prefix"
+  trap 'remove_scratch' EXIT
+}
+remove_scratch() {
+  [ -d "$WINEPREFIX" ] && /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}

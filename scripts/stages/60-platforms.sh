@@ -28,13 +28,7 @@ else
 fi
 need_packages "${packages[@]}"
 
-work=$(mktemp -d)
-export WINEPREFIX="$work/wine-prefix"  # a fresh one, made by the first run
-cleanup() {
-  [ -d "$WINEPREFIX" ] && /usr/lib/wine/wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch_with_wine_prefix
 
 fail() {
   echo "platforms: FAILED: $*" >&2

@@ -13,13 +13,7 @@ cd "$(dirname "$0")/../.."
 need_packages git dpkg lintian qemu-user wine64 unzip file man-db binutils-mingw-w64-x86-64
 SECONDS=0
 
-work=$(mktemp -d)
-export WINEPREFIX="$work/wine-prefix"  # a fresh one, made by the first run
-cleanup() {
-  [ -d "$WINEPREFIX" ] && /usr/lib/wine/wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch_with_wine_prefix
 
 fail() {
   echo "release: FAILED: $*" >&2
