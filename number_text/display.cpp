@@ -20,19 +20,14 @@ constexpr char digit_pairs[] =
 
 }  // namespace
 
-// Fills a NumberText from its end, as digits come out lowest first. It
-// writes into the caller's text, which is returned as it stands: copying a
-// text just written a character at a time would read it back at once.
+// Writes a number's digits into a NumberText. It writes into the caller's
+// text, which is returned as it stands: copying a text just written a
+// character at a time would read it back at once.
 class NumberTextWriter {
  public:
   explicit NumberTextWriter(NumberText& text) : text_(text) {}
-  void put(char c) {
-    assert(text_.start_ > 0);
-    text_.text_[--text_.start_] = c;
-  }
-  void put(std::string_view s) {
-    for (auto it = s.rbegin(); it != s.rend(); ++it) put(*it);
-  }
+  void put(char c) { text_.put(c); }
+  void put(std::string_view s) { text_.put(s); }
   // Eight digits at a time in 32-bit arithmetic: each group's divisions
   // depend only on that group, so they overlap instead of forming one chain
   // as long as the number.

@@ -1,26 +1,15 @@
 // Showing a single-precision value with one decimal.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
+#include "number_text/backward_text.h"
 
 namespace quentravolis {
 
 // The integer digits of the largest single-precision value, about 3.4e38.
 inline constexpr int max_integer_digits = 39;
 
-// A number's text in a buffer of its own: a sign, the integer digits, the
-// point and one decimal.
-class NumberText {
- public:
-  static constexpr std::size_t capacity = 1 + max_integer_digits + 2;
-  std::string_view view() const { return {text_ + start_, capacity - start_}; }
-
- private:
-  friend class NumberTextWriter;
-  char text_[capacity] = {};
-  std::size_t start_ = capacity;
-};
+// A number's text: a sign, the integer digits, the point and one decimal.
+using NumberText = BackwardText<1 + max_integer_digits + 2>;
 
 // Fixed-point with exactly one decimal, never an exponent. Below 10^18 the
 // text is exact: ten times the value rounded to an integer, ties to even.

@@ -1,6 +1,5 @@
 #include "number_text/metres.h"
 
-#include <cassert>
 #include <cstdint>
 
 #include "soft_float/binary.h"
@@ -8,22 +7,6 @@
 #include "soft_float/round.h"
 
 namespace quentravolis {
-
-// Fills a MetresText from its end, as digits come out lowest first.
-class MetresTextWriter {
- public:
-  explicit MetresTextWriter(MetresText& text) : text_(text) {}
-  void put(char c) {
-    assert(text_.start_ > 0);
-    text_.text_[--text_.start_] = c;
-  }
-  void put(std::string_view s) {
-    for (auto it = s.rbegin(); it != s.rend(); ++it) put(*it);
-  }
-
- private:
-  MetresText& text_;
-};
 
 namespace {
 
@@ -96,20 +79,19 @@ Wide centimetres(const Binary& feet) {
 MetresText show_metres(float feet) {
   const Binary length = Binary::of_float(feet);
   MetresText text;
-  MetresTextWriter out(text);
   if (length.kind == Binary::Kind::infinity || length.kind == Binary::Kind::nan) {
-    out.put(length.kind == Binary::Kind::infinity ? "INF" : "NAN");
-    out.put(length.negative ? '-' : '+');
+    text.put(length.kind == Binary::Kind::infinity ? "INF" : "NAN");
+    text.put(length.negative ? '-' : '+');
     return text;
   }
   Wide whole = length.kind == Binary::Kind::zero ? Wide{} : centimetres(length);
   // At least three digits, so that "0.05" has its leading zero.
   int digits = 0;
   do {
-    out.put(static_cast<char>('0' + whole.divide(10)));
-    if (++digits == 2) out.put('.');
+    text.put(static_cast<char>('0' + whole.divide(10)));
+    if (++digits == 2) text.put('.');
   } while (!whole.is_zero() || digits < 3);
-  if (length.negative) out.put('-');
+  if (length.negative) text.put('-');
   return text;
 }
 
