@@ -8,14 +8,10 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 
+import { seeded } from './seeded.mjs';
+
 const [countText, seedText, ...directories] = process.argv.slice(2);
-let state = Number(seedText) >>> 0 || 1;
-const next = () => {
-  state ^= state << 13; state >>>= 0;
-  state ^= state >>> 17;
-  state ^= state << 5; state >>>= 0;
-  return state;
-};
+const next = seeded(seedText);
 const below = (n) => next() % n;
 const pick = (list) => list[below(list.length)];
 

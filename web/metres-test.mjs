@@ -6,6 +6,8 @@
 // and the floats beside them, subnormals, infinities and not-a-number.
 import { readFileSync } from 'node:fs';
 
+import { seeded } from './seeded.mjs';
+
 const [path, countText = '1000000', seedText = '1'] = process.argv.slice(2);
 const count = Number(countText);
 const module = new WebAssembly.Module(readFileSync(path));
@@ -42,14 +44,8 @@ function expected(pattern) {
   return `${sign}${digits.slice(0, -2)}.${digits.slice(-2)}`;
 }
 
-// A small seeded generator (xorshift32), so that a failure can be replayed.
-let state = Number(seedText) >>> 0 || 1;
-const next = () => {
-  state ^= state << 13; state >>>= 0;
-  state ^= state >>> 17;
-  state ^= state << 5; state >>>= 0;
-  return state;
-};
+// Seeded, so that a failure can be replayed.
+const next = seeded(seedText);
 const patternOf = (value) => { float[0] = value; return bits[0]; };
 
 const fixed = [0, 0x80000000, 1, 0x80000001, 0x7fffff, 0x800000, 0x7f7fffff, 0xff7fffff,
