@@ -119,9 +119,9 @@ expect_file quentravolis.exe "$work/win64/quentravolis.exe" 'PE32\+ executable.*
 stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$work/win64/quentravolis.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
 [ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "quentravolis.exe carries the time stamp $stamp"
 echo "quentravolis.exe: no link time stamp"
-transcripts "quentravolis.exe" cmake/wine-run.sh "$work/win64/quentravolis.exe"
+transcripts "quentravolis.exe" cmake/runners/wine-run.sh "$work/win64/quentravolis.exe"
 # The .cmd for a double click: the design, then the wait for a key.
-(cd "$work/win64" && printf '14.2\r\n\r\n' | "$OLDPWD/cmake/wine-run.sh" cmd /c run-quentravolis.cmd) \
+(cd "$work/win64" && printf '14.2\r\n\r\n' | "$OLDPWD/cmake/runners/wine-run.sh" cmd /c run-quentravolis.cmd) \
   >"$work/cmd.txt" 2>&1 || fail "run-quentravolis.cmd failed: $(cat "$work/cmd.txt")"
 grep -q 'Length of Driven in feet ------->  33.0' "$work/cmd.txt" && grep -q 'Press any key' "$work/cmd.txt" ||
   fail "run-quentravolis.cmd did not show the design and wait for a key: $(cat "$work/cmd.txt")"
