@@ -4,9 +4,9 @@
 # (qemu-aarch64, wine64): its whole CTest suite runs through it, the unit
 # tables, the transcripts and the whole-run checks, and then a digest of a
 # seeded sample of 10^8 frequencies, which must be the same on every
-# platform. On an arm64
-# machine the native build is the aarch64 proof; Windows cross-builds there
-# as here, but its program runs only where wine runs x86-64 programs.
+# platform. On an arm64 machine the native build is the aarch64 proof;
+# Windows cross-builds there as here, but its program runs only where wine
+# runs x86-64 programs.
 # Proves: aarch64 and Windows give the bytes of x86-64 (suites, transcripts, a sample's digest)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
