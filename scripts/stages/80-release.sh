@@ -15,10 +15,6 @@ SECONDS=0
 
 scratch_with_wine_prefix
 
-fail() {
-  echo "release: FAILED: $*" >&2
-  exit 1
-}
 check=tests/transcripts/check.sh
 [ -f "$check" ] || fail "$check (the whole-run suite) is missing"
 
@@ -55,9 +51,13 @@ bash scripts/release.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/dist-deb-amd64/CMakeCache.txt)
 
 section "lintian --pedantic"
-lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/*.deb 2>&1 |
-  grep -v '^running with root privileges' | tee "$work/lintian.txt"
-[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian"
+# Its report is read as well as its status: a tag that a profile or an
+# older lintian lets pass must still fail the release.
+status=0
+lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/*.deb >"$work/lintian.txt" 2>&1 ||
+  status=$?
+grep -v '^running with root privileges' "$work/lintian.txt" || true
+[ "$status" -eq 0 ] || fail "lintian ended with status $status"
 ! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports an error or a warning"
 echo "lintian: no error, no warning on either package"
 
@@ -119,9 +119,9 @@ expect_file quentravolis.exe "$work/win64/quentravolis.exe" 'PE32\+ executable.*
 stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$work/win64/quentravolis.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
 [ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "quentravolis.exe carries the time stamp $stamp"
 echo "quentravolis.exe: no link time stamp"
-transcripts "quentravolis.exe" cmake/wine-run.sh "$work/win64/quentravolis.exe"
+transcripts "quentravolis.exe" cmake/runners/wine-run.sh "$work/win64/quentravolis.exe"
 # The .cmd for a double click: the design, then the wait for a key.
-(cd "$work/win64" && printf '14.2\r\n\r\n' | "$OLDPWD/cmake/wine-run.sh" cmd /c run-quentravolis.cmd) \
+(cd "$work/win64" && printf '14.2\r\n\r\n' | "$OLDPWD/cmake/runners/wine-run.sh" cmd /c run-quentravolis.cmd) \
   >"$work/cmd.txt" 2>&1 || fail "run-quentravolis.cmd failed: $(cat "$work/cmd.txt")"
 grep -q 'Length of Driven in feet ------->  33.0' "$work/cmd.txt" && grep -q 'Press any key' "$work/cmd.txt" ||
   fail "run-quentravolis.cmd did not show the design and wait for a key: $(cat "$work/cmd.txt")"

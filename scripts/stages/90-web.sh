@@ -15,9 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 SECONDS=0
-need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip \
-  clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
-  nodejs chromium chromium-driver
+need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" \
+  chromium chromium-driver
 # Debian's npm, unless the installed node brings its own.
 command -v npm >/dev/null || need_packages npm
 
@@ -37,18 +36,18 @@ module=build/web/quentravolis.wasm
 page=build/web/quentravolis.html
 
 echo "--- metres against exact rationals"
-node web/metres-test.mjs "$module" 20000000 "$seed"
+node tests/web/metres-test.mjs "$module" 20000000 "$seed"
 
 echo "--- differential (seed $seed)"
 cases=tests/transcripts/cases
-web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
+tests/web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
 
 echo "--- browser"
-# playwright-core from npm, pinned by web/package-lock.json, drives Debian's
+# playwright-core from npm, pinned by tests/web/package-lock.json, drives Debian's
 # /usr/bin/chromium; it downloads no browser.
 node_dir=build/web-node
 mkdir -p "$node_dir"
-cp web/package.json web/package-lock.json web/browser-test.mjs "$node_dir/"
+cp tests/web/package.json tests/web/package-lock.json tests/web/browser-test.mjs "$node_dir/"
 (cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
 shots=build/web-shots
 mkdir -p "$shots"
