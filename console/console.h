@@ -27,7 +27,6 @@ class Output {
   // Writes out what is held. Returns the error number of the first failed
   // write of the whole run, or 0.
   int finish();
-  Mode mode() const { return mode_; }
 
  private:
   void pass_on(const char* bytes, std::size_t size);
