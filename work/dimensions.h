@@ -45,8 +45,8 @@ Outcome<Dimensions> compute_dimensions(float frequency);
 
 // Reads the frequency the run designs for: the number read, or, with no
 // number typed, not a number, which the computation reports as it reports
-// any invalid operand; the reader's overflow fault ends the run before the
-// heading.
+// any invalid operand; or the overflow fault of the reader's scaling, which
+// the run reports before its heading.
 Outcome<float> read_design_frequency(CharSource& in);
 
 }  // namespace quentravolis
