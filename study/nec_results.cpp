@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,13 +44,6 @@ constexpr int usage = 2;
 constexpr double main_line_ohms = 50;
 constexpr double other_line_ohms = 70;
 constexpr double swr_limit = 2;
-
-// The study's table, column by column; readers take them by these names.
-constexpr const char* columns[] = {
-    "band_mhz", "environment", "gain_dbi", "front_to_back_db", "elevation_deg", "azimuth_deg", "r_ohm", "x_ohm",
-    "swr_50", "swr_70", "minimum_mhz", "minimum_offset_percent", "minimum_swr_50", "minimum_r_ohm",
-    "minimum_x_ohm", "minimum_gain_dbi", "minimum_front_to_back_db", "below_2_from_mhz", "below_2_to_mhz",
-    "segments", "diameter_mm"};
 
 // A failure carried to main, which prints it.
 struct Failed {
@@ -106,8 +100,8 @@ std::variant<Hemisphere, Failed> read_hemisphere(const std::string& path) {
 }
 
 // The gain around the horizon from phi 0, closed at 360 degrees for a polar
-// plot. (Over ground nec2c leaves the horizon's polarization blank, and the
-// reader those rows out: the field there is nil.)
+// plot. (Over ground the field vanishes at the horizon, nec2c leaves its
+// polarization blank there, and the reader skips those rows.)
 std::variant<std::string, Failed> azimuth(const study::FrequencyOutput& output) {
   const auto ahead = study::gain_toward(output, 90, 0);
   if (!ahead) return Failed{"no gain toward the director at the horizon"};
@@ -122,12 +116,6 @@ std::string span_end(const std::optional<study::Span>& span, bool low) {
   const study::SpanEnd& end = low ? span->low : span->high;
   if (!end.beyond_sweep) return format("%.3f", end.mhz);
   return format("%s%.3f", low ? "<" : ">", end.mhz);
-}
-
-std::string header() {
-  std::string line;
-  for (const char* name : columns) line += (line.empty() ? "" : "\t") + std::string(name);
-  return line + "\n";
 }
 
 // What `case` is given on its command line.
@@ -163,21 +151,44 @@ std::optional<Failed> write_case(const Case& given) {
   const study::Impedance feed = *hemisphere.output.feed;
   const study::Impedance there = *sweep[lowest].feed;
 
-  std::string row = given.band + "\t" + given.environment;
-  row += format("\t%.2f\t%.2f\t%ld\t%ld", *best, *best - *backward, std::lround(90 - lobe.theta), std::lround(lobe.phi));
-  row += format("\t%.2f\t%.2f\t%.2f\t%.2f", feed.resistance, feed.reactance, study::swr(feed, main_line_ohms),
-                study::swr(feed, other_line_ohms));
-  row += format("\t%.3f\t%.1f\t%.2f", swr_50[lowest].mhz,
-                given.from_percent + static_cast<double>(lowest) * given.by_percent, swr_50[lowest].swr);
-  row += format("\t%.2f\t%.2f\t%.2f\t%.2f", there.resistance, there.reactance, ends->forward_dbi,
-                ends->forward_dbi - ends->back_dbi);
-  row += "\t" + span_end(span, true) + "\t" + span_end(span, false);
-  row += "\t" + given.segments + "\t" + given.diameter + "\n";
+  // The table's columns, named once here: every reader takes them by name.
+  const std::pair<const char*, std::string> cells[] = {
+      {"band_mhz", given.band},
+      {"environment", given.environment},
+      {"gain_dbi", format("%.2f", *best)},
+      {"front_to_back_db", format("%.2f", *best - *backward)},
+      {"elevation_deg", format("%ld", std::lround(90 - lobe.theta))},
+      {"azimuth_deg", format("%ld", std::lround(lobe.phi))},
+      {"r_ohm", format("%.2f", feed.resistance)},
+      {"x_ohm", format("%.2f", feed.reactance)},
+      {"swr_50", format("%.2f", study::swr(feed, main_line_ohms))},
+      {"swr_70", format("%.2f", study::swr(feed, other_line_ohms))},
+      {"minimum_mhz", format("%.3f", swr_50[lowest].mhz)},
+      {"minimum_offset_percent", format("%.1f", given.from_percent + static_cast<double>(lowest) * given.by_percent)},
+      {"minimum_swr_50", format("%.2f", swr_50[lowest].swr)},
+      {"minimum_r_ohm", format("%.2f", there.resistance)},
+      {"minimum_x_ohm", format("%.2f", there.reactance)},
+      {"minimum_gain_dbi", format("%.2f", ends->forward_dbi)},
+      {"minimum_front_to_back_db", format("%.2f", ends->forward_dbi - ends->back_dbi)},
+      {"below_2_from_mhz", span_end(span, true)},
+      {"below_2_to_mhz", span_end(span, false)},
+      {"segments", given.segments},
+      {"diameter_mm", given.diameter},
+  };
+  std::string header, row;
+  for (const auto& [name, text] : cells) {
+    if (!header.empty()) {
+      header += '\t';
+      row += '\t';
+    }
+    header += name;
+    row += text;
+  }
 
   std::string curve;
   for (std::size_t at = 0; at < swr_50.size(); ++at)
     curve += format("%.4f %.4f %.4f\n", swr_50[at].mhz, swr_50[at].swr, swr_70[at].swr);
-  if (auto failed = write_file(given.name + ".tsv", header() + row)) return failed;
+  if (auto failed = write_file(given.name + ".tsv", header + "\n" + row + "\n")) return failed;
   return write_file(given.name + ".curve", curve);
 }
 
@@ -189,36 +200,43 @@ std::vector<std::string_view> split(std::string_view line, char at) {
   return parts;
 }
 
-// A case's TSV: the header and one row.
-std::variant<std::string, Failed> case_row(const std::string& path) {
+// A case's TSV: the header and one row, each with its line break.
+struct CaseTable {
+  std::string header, row;
+};
+
+std::variant<CaseTable, Failed> read_case(const std::string& path) {
   auto text = read_file(path);
   if (auto* failed = std::get_if<Failed>(&text)) return *failed;
   const std::string& whole = std::get<std::string>(text);
   const std::size_t first_end = whole.find('\n');
-  if (first_end == std::string::npos || whole.substr(0, first_end + 1) != header() || whole.back() != '\n' ||
-      whole.find('\n', first_end + 1) != whole.size() - 1)
+  if (first_end == std::string::npos || whole.back() != '\n' || whole.find('\n', first_end + 1) != whole.size() - 1)
     return Failed{path + ": not a header and one row"};
-  return whole.substr(first_end + 1);
+  return CaseTable{whole.substr(0, first_end + 1), whole.substr(first_end + 1)};
 }
 
+// The cases' rows under their header, which they must share.
 std::optional<Failed> write_table(const std::string& path, const std::vector<std::string>& cases) {
-  std::string table = header();
+  std::string table;
   for (const std::string& name : cases) {
-    auto row = case_row(name);
-    if (auto* failed = std::get_if<Failed>(&row)) return *failed;
-    table += std::get<std::string>(row);
+    auto read = read_case(name);
+    if (auto* failed = std::get_if<Failed>(&read)) return *failed;
+    const CaseTable& one = std::get<CaseTable>(read);
+    if (table.empty()) table = one.header;
+    if (table.compare(0, one.header.size(), one.header) != 0) return Failed{name + ": columns unlike the first case's"};
+    table += one.row;
   }
   return write_file(path, table);
 }
 
 std::variant<std::string, Failed> column(const std::string& name, const std::string& path) {
-  auto row = case_row(path);
-  if (auto* failed = std::get_if<Failed>(&row)) return *failed;
-  std::string_view line = std::get<std::string>(row);
-  line.remove_suffix(1);
-  const auto values = split(line, '\t');
-  for (std::size_t at = 0; at < std::size(columns) && at < values.size(); ++at)
-    if (name == columns[at]) return std::string(values[at]);
+  auto read = read_case(path);
+  if (auto* failed = std::get_if<Failed>(&read)) return *failed;
+  const CaseTable& one = std::get<CaseTable>(read);
+  const auto names = split(std::string_view(one.header).substr(0, one.header.size() - 1), '\t');
+  const auto values = split(std::string_view(one.row).substr(0, one.row.size() - 1), '\t');
+  for (std::size_t at = 0; at < names.size() && at < values.size(); ++at)
+    if (names[at] == name) return std::string(values[at]);
   return Failed{"no column " + name + " in " + path};
 }
 
