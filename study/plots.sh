@@ -5,10 +5,10 @@
 # minimum (pattern-14.2.svg), which nec2c simulates here. gnuplot names
 # itself in each SVG; without that line the files depend only on the figures.
 #
-#   plots.sh NEC_DECK NEC_RESULTS NEC2C CASES OUT SEGMENTS DIAMETER
+#   plots.sh NEC_DECK NEC_RESULTS NEC2C GNUPLOT CASES OUT SEGMENTS DIAMETER
 set -euo pipefail
 export LC_ALL=C
-deck=$1 results=$2 nec2c=$3 cases=$4 out=$5 segments=$6 diameter=$7
+deck=$1 results=$2 nec2c=$3 gnuplot=$4 cases=$5 out=$6 segments=$7 diameter=$8
 here=$(dirname "$0")
 free="$cases/14.2-free-$segments-$diameter"
 trap 'rm -f "$cases/minimum.out" "$out"/*.part' EXIT
@@ -24,7 +24,7 @@ lowest=$("$results" column minimum_swr_50 "$free.tsv")
 plot() {
   local name=$1
   shift
-  LC_ALL=C.UTF-8 gnuplot "$@" | grep -v '^<desc>Produced by GNUPLOT' >"$out/$name.part"
+  LC_ALL=C.UTF-8 "$gnuplot" "$@" | grep -v '^<desc>Produced by GNUPLOT' >"$out/$name.part"
   mv "$out/$name.part" "$out/$name"
 }
 mkdir -p "$out"
