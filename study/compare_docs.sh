@@ -4,7 +4,7 @@
 # or of no sane size, or when the manual page no longer states the study's
 # offset.
 #
-#   docs_test.sh COMMITTED FRESH MANUAL
+#   compare_docs.sh COMMITTED FRESH MANUAL
 committed=$1 fresh=$2 manual=$3
 failed=0
 for file in performance.md performance.tsv; do
