@@ -95,12 +95,28 @@ async function axe(tab) {
     .violations.map((rule) => `${rule.id} (${rule.nodes.length}: ${rule.nodes[0]?.target.join(' ')})`));
 }
 
+// Waits for the transcript's next change, which every run makes: a key's
+// effect may come after the driver's call returns.
+const watch = (tab) => tab.evaluate(() => {
+  window.quentravolisChanged = new Promise((resolve) => {
+    new MutationObserver((_, observer) => { observer.disconnect(); resolve(true); })
+      .observe(document.getElementById('screen'), { childList: true, characterData: true, subtree: true });
+  });
+});
+const changed = (tab) => tab.evaluate(() => Promise.race([window.quentravolisChanged,
+  new Promise((resolve) => { setTimeout(() => resolve(false), 5000); })]));
+
 async function submit(tab, typed, how = 'Enter') {
   await tab.type('#frequency', typed);
-  if (how === 'Enter') return tab.press('Enter');
-  await tab.press('Tab');  // to the Design button, by keyboard alone
-  const focused = await tab.evaluate(() => document.activeElement.textContent);
-  await tab.press('Enter');
+  await watch(tab);
+  let focused = null;
+  if (how !== 'Enter') {
+    await tab.press('Tab');  // to the Design button, by keyboard alone
+    focused = await tab.evaluate(() => document.activeElement.textContent);
+  }
+  if (how === 'Enter' || tab.keysActivateButtons) await tab.press('Enter');
+  else await tab.click('#design button[type=submit]');
+  if (!await changed(tab)) throw new Error(`no run after ${JSON.stringify(typed)} and ${how}`);
   return focused;
 }
 
@@ -151,7 +167,9 @@ async function typedInputs(tab, check) {
       check(saved.bytes.equals(golden(row.typed).out), `${where}: the saved file differs from ${golden(row.typed).name.replace(/in$/, 'out')}`);
     }
     if (row.meant) {
+      await watch(tab);
       await tab.click('#hint button');
+      check(await changed(tab), `${where}: the hint's button runs nothing`);
       const after = await state(tab);
       check(after.screen === expectedScreen(row.meant), `${where}: the hint's button does not design ${row.meant}`);
       check(after.hint === null && await tab.evaluate(() => document.activeElement.id) === 'frequency',
@@ -199,7 +217,7 @@ async function printed(tab, check, engine) {
     await tab.pdf(pdf, format);
     const pages = pdfPages(pdf);
     check(pages === 1, `printed on ${format}: ${pages} pages`);
-    const words = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ');
+    const words = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' }).normalize('NFKC').replace(/\s+/g, ' ');
     for (const part of ['Length of Driven in feet -------> 33.0', 'feed pt. 70 ohms', 'Written in', 'leg A 16.5 ft',
       'fires this way', 'seen from above', 'Rounding', '50 Ω']) {
       check(words.includes(part), `printed on ${format}: no "${part}"`);

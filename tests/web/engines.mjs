@@ -24,7 +24,9 @@ export const engines = ['chromium', 'firefox', 'webkit'];
 // What a driver cannot do in an engine, in words for a test's output.
 export const limits = {
   chromium: [],
-  firefox: [],
+  firefox: [
+    'a key does not activate a focused button (the keys reach it, no click follows): the button is clicked once Tab has reached it',
+  ],
   webkit: [
     `the window goes no narrower than 447 px: a narrower page is shown in a frame of that width, which does not take the focus on load`,
     'requests are counted in the page (resource timing), as its WebDriver cannot see the network',
@@ -84,7 +86,7 @@ async function chromium({ width, height, dark }) {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
   return {
-    name: 'chromium', limits: limits.chromium, problems, requests,
+    name: 'chromium', limits: limits.chromium, keysActivateButtons: true, problems, requests,
     goto: async (url) => { pageUrl = url; await page.goto(url); },
     evaluate: (fn, ...args) => page.evaluate(called(fn, args)),
     type: async (selector, text) => { await page.fill(selector, ''); await page.focus(selector); await page.keyboard.type(text); },
@@ -126,7 +128,7 @@ async function firefox({ width, height, dark }) {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
   return {
-    name: 'firefox', limits: limits.firefox, problems, requests,
+    name: 'firefox', limits: limits.firefox, keysActivateButtons: false, problems, requests,
     goto: (url) => page.goto(url),
     evaluate: (fn, ...args) => page.evaluate(called(fn, args)),
     type: async (selector, text) => {
@@ -244,19 +246,24 @@ async function webkit({ width, height, dark }) {
     for (let i = 0; i < 100 && await evaluate(() => document.readyState) !== 'complete'; i++) await sleep(20);
   };
   return {
-    name: 'webkit', limits: limits.webkit, problems: [], requests: null,
+    name: 'webkit', limits: limits.webkit, keysActivateButtons: true, problems: [], requests: null,
     goto: async (url) => { pageUrl = url; await show(width, height); },
     evaluate,
+    // Keys go to the focused element, focused by a click: WebKitWebDriver
+    // finds no element in a frame focusable for its own typing.
     type: async (selector, text) => {
-      const id = await element(selector);
-      await at('POST', `/element/${id}/clear`, {});
-      await at('POST', `/element/${id}/value`, { text });
+      await click(selector);
+      await evaluate((where) => { const field = document.querySelector(where); field.value = ''; field.focus(); }, selector);
+      await at('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard',
+        actions: [...text].flatMap((key) => [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }]) }] });
     },
     press,
     click,
     screenshot: async (path) => {
       if (frame === null) return writeFileSync(path, Buffer.from(await at('GET', '/screenshot'), 'base64'));
+      await evaluate(() => window.scrollTo(0, 0));
       await at('POST', '/frame/parent', {});
+      await evaluate(() => window.scrollTo(0, 0));
       const shot = await at('GET', `/element/${await element('#frame')}/screenshot`);
       await at('POST', '/frame', { id: 0 });
       return writeFileSync(path, Buffer.from(shot, 'base64'));
