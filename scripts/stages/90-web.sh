@@ -20,10 +20,16 @@ cd "$(dirname "$0")/../.."
 SECONDS=0
 need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip \
   clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
-  nodejs chromium chromium-driver firefox-esr webkit2gtk-driver xvfb poppler-utils
+  nodejs chromium chromium-driver firefox-esr webkit2gtk-driver xvfb poppler-utils fonts-dejavu-core
 # Debian's npm, unless the installed node brings its own.
 command -v npm >/dev/null || need_packages npm
 
+# The browser engines, all three unless named for a quick local run.
+engines=${QUENTRAVOLIS_WEB_ENGINES:-chromium firefox webkit}
+if [ "${CI:-}" = true ] && [ "$engines" != "chromium firefox webkit" ]; then
+  echo "web: QUENTRAVOLIS_WEB_ENGINES may leave no engine out under CI" >&2
+  exit 1
+fi
 count=${QUENTRAVOLIS_WEB_INPUTS:-100000}
 seed=${QUENTRAVOLIS_WEB_SEED:-20261222}  # fixed, so that a failure repeats; printed below
 parallel=${QUENTRAVOLIS_WEB_JOBS:-$(job_count)}
@@ -50,11 +56,6 @@ echo "--- browser"
 # From npm, pinned by tests/web/package-lock.json: playwright-core drives
 # Debian's /usr/bin/chromium, puppeteer-core its firefox-esr, axe-core's rules
 # run in the page; none downloads a browser. Every engine runs under CI.
-engines=${QUENTRAVOLIS_WEB_ENGINES:-chromium firefox webkit}
-if [ "${CI:-}" = true ] && [ "$engines" != "chromium firefox webkit" ]; then
-  echo "web: QUENTRAVOLIS_WEB_ENGINES may leave no engine out under CI" >&2
-  exit 1
-fi
 node_dir=build/web-node
 mkdir -p "$node_dir"
 cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$node_dir/"

@@ -150,6 +150,7 @@ async function typedInputs(tab, check) {
       check(now.screen === expected, `${where}: the screen differs from the golden transcript ${golden(row.typed).name}:\n` +
         `--- got\n${now.screen}\n--- expected\n${expected}`);
     }
+    if (row.typed === '14,2') await tab.screenshot(join(shots, `web-${tab.name}-360-hint.png`));
     for (const label of row.labels) check(now.labels.includes(label), `${where}: the drawing has no label "${label}" (${now.labels.join(' | ')})`);
     check(row.hint === null ? now.hint === null : now.hint?.includes(row.hint), `${where}: the hint says ${JSON.stringify(now.hint)}`);
     check(now.button === (row.meant ? `Design ${row.meant}` : null), `${where}: the hint's button is ${JSON.stringify(now.button)}`);

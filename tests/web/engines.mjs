@@ -237,7 +237,7 @@ async function webkit({ width, height, dark }) {
       await at('POST', '/url', { url: pageUrl });
       return;
     }
-    await at('POST', '/window/rect', { width: webkitNarrowest + 40, height: h + 120 });
+    await at('POST', '/window/rect', { width: webkitNarrowest + 40, height: h + 300 });
     const file = join(harness, 'frame.html');
     writeFileSync(file, `<!doctype html><meta charset="utf-8"><title>frame</title><body style="margin:0">` +
       `<iframe id="frame" title="the page" src="${pageUrl}" style="border:0;display:block;width:${w}px;height:${h}px"></iframe>`);
@@ -259,12 +259,12 @@ async function webkit({ width, height, dark }) {
     },
     press,
     click,
+    // With a frame, the window: the frame at its left, its page scrolled to the top.
     screenshot: async (path) => {
       if (frame === null) return writeFileSync(path, Buffer.from(await at('GET', '/screenshot'), 'base64'));
       await evaluate(() => window.scrollTo(0, 0));
       await at('POST', '/frame/parent', {});
-      await evaluate(() => window.scrollTo(0, 0));
-      const shot = await at('GET', `/element/${await element('#frame')}/screenshot`);
+      const shot = await at('GET', '/screenshot');
       await at('POST', '/frame', { id: 0 });
       return writeFileSync(path, Buffer.from(shot, 'base64'));
     },
