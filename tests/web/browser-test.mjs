@@ -188,6 +188,16 @@ const layout = (tab) => tab.evaluate(() => {
     scrollWidth: pre.scrollWidth, clientWidth: pre.clientWidth, font: parseFloat(style.fontSize),
     pageScrolls: document.documentElement.scrollWidth > window.innerWidth,
     scheme: style.colorScheme, scrollbar: style.scrollbarColor,
+    // A unit parted from its number by a breaking space, in the page's text
+    // (a drawing's text never wraps).
+    parted: (() => {
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      const found = [];
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (!node.parentElement.closest('svg, script, pre')) found.push(...(node.data.match(/\d+ (Ω|ohms?\b)/g) ?? []));
+      }
+      return found;
+    })(),
     viewport: document.querySelector('meta[name=viewport]').content,
     inputmode: document.getElementById('frequency').inputMode, placeholder: document.getElementById('frequency').placeholder,
   };
@@ -259,6 +269,7 @@ async function engineRun(engine) {
       if (view.width === 1280) check(fit.font === 13, `${where}: the transcript's font is ${fit.font} px, not 13`);
       check(!fit.pageScrolls, `${where}: the page scrolls sideways`);
       check(view.dark ? fit.scheme === 'dark' : fit.scheme.includes('light'), `${where}: the transcript's colour scheme (its scrollbar's) is ${fit.scheme}`);
+      check(fit.parted.length === 0, `${where}: may wrap between number and unit: ${fit.parted.join(', ')}`);
       check(!/user-scalable|maximum-scale/.test(fit.viewport), `${where}: zooming is barred: ${fit.viewport}`);
       check(fit.inputmode === 'decimal' && fit.placeholder === 'e.g. 14.2', `${where}: the field's inputmode and placeholder`);
       if (view.width === 360) console.log(`browser: ${engine}: at 360 px ${scheme} the transcript is ${fit.scrollWidth} px in a ${fit.clientWidth} px box, font ${fit.font} px`);
