@@ -61,6 +61,7 @@ const rows = [
     labels: ['The lengths are too small to draw:', '0.0 ft', '0.00 m.'] },
   { typed: 'fourteen', how: 'Enter', screen: true, hint: 'No number was read',
     labels: ['No beam to draw:', 'Floating point error: Domain.'] },
+  { typed: '', how: 'Enter', hint: 'No number was read', labels: ['Floating point error: Domain.'] },
   { typed: '1e-37', how: 'Enter', screen: true, hint: 'so small that its lengths overflow',
     labels: ['No beam to draw:', 'Floating point error: Overflow.'] },
   { typed: '2e4932', how: 'Enter', hint: 'too large for the program to read', labels: ['Floating point error: Overflow.'] },

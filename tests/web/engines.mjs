@@ -30,7 +30,8 @@ export const limits = {
   webkit: [
     `the window goes no narrower than 447 px: a narrower page is shown in a frame of that width, which does not take the focus on load`,
     'requests are counted in the page (resource timing), as its WebDriver cannot see the network',
-    'Save is checked on the Blob the page hands the browser, as MiniBrowser asks where to put a download',
+    'Save is checked on the Blob the page hands the browser, as WebDriver sees no download',
+    "the page's console errors are not seen, as WebDriver has no log of them",
     'no PDF: WebKitWebDriver has no Print command',
   ],
 };
@@ -192,6 +193,8 @@ async function webkit({ width, height, dark }) {
     // WebKitGTK's prefers-color-scheme follows the GTK theme.
     env: { ...process.env, DISPLAY: display, GTK_THEME: dark ? 'Adwaita:dark' : 'Adwaita' },
   });
+  // Neither outlives the test, however it ends.
+  process.once('exit', () => { driver.kill(); server.kill(); });
   const base = `http://127.0.0.1:${port}`;
   const call = async (method, path, body) => {
     const response = await fetch(base + path, {
