@@ -53,6 +53,9 @@ windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev gcc-mingw-w64-
 # The wasm32-wasi build with Debian's clang 14, and node that makes the page.
 wasm_packages=(clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
   libclang-rt-14-dev-wasm32 nodejs)
+# The three browser engines the page is tested in (WebKit's driver under a
+# virtual display), the printed page's reader, and fonts for stable layouts.
+browser_packages=(chromium chromium-driver firefox-esr webkit2gtk-driver xvfb poppler-utils fonts-dejavu-core)
 
 # Runs a command as root: itself when root already, else through sudo.
 as_root() {
