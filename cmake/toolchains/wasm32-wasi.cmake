@@ -6,7 +6,7 @@
 # /usr/lib/wasm32-wasi, where clang looks by itself for this target.
 #
 # The program is a WASI command, quentravolis.wasm; tests run it under
-# node's WASI (web/wasi-run.sh), and web/ makes the page from it.
+# node's WASI (cmake/runners/wasi-run.sh), and web/ makes the page from it.
 set(CMAKE_SYSTEM_NAME Generic)  # CMake 3.25 has no platform file for WASI
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 
@@ -20,4 +20,4 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags of a Release buil
 set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)
 set(CMAKE_EXECUTABLE_SUFFIX_C .wasm)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../web/wasi-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../runners/wasi-run.sh)

@@ -61,7 +61,7 @@ prove() {  # platform, preset
 
 # Runs quentravolis.exe under wine for what the transcripts cannot show.
 windows() {
-  cmake/wine-run.sh build/windows/quentravolis.exe
+  cmake/runners/wine-run.sh build/windows/quentravolis.exe
 }
 
 windows_broken_pipe() {
@@ -98,7 +98,7 @@ windows_console() {
   # heading does not, and the run ends well once the number is typed (Enter
   # is a carriage return on a terminal).
   mkfifo "$work/keys"
-  timeout 120 script -q -e -c "cmake/wine-run.sh build/windows/quentravolis.exe" /dev/null \
+  timeout 120 script -q -e -c "cmake/runners/wine-run.sh build/windows/quentravolis.exe" /dev/null \
     <"$work/keys" >"$work/screen" 2>&1 &
   local console=$! tenths status=0
   exec 4>"$work/keys"
