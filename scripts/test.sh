@@ -20,12 +20,9 @@ for name in "${skip[@]}"; do
     { echo "test: QUENTRAVOLIS_SKIP names no stage \"$name\"; the stages:" \
       "$(for stage in scripts/stages/*.sh; do stage_name "$stage"; done | paste -sd' ')" >&2; exit 1; }
 done
-if [ ${#skip[@]} -gt 0 ] && [ -n "${CI:-}" ] && [ "$CI" != false ]; then
-  echo "test: under CI no stage may be left out (QUENTRAVOLIS_SKIP=\"${QUENTRAVOLIS_SKIP}\")" >&2
-  exit 1
-fi
+refuse_skip_under_ci "${skip[*]}" || exit 1
 
-need_packages cmake g++ make libgtest-dev libgmock-dev libmpfr-dev
+need_packages "${native_test_packages[@]}"
 cmake --workflow --preset release
 
 left_out=()

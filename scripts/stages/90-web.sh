@@ -37,18 +37,18 @@ module=build/web/quentravolis.wasm
 page=build/web/quentravolis.html
 
 echo "--- metres against exact rationals"
-node web/metres-test.mjs "$module" 20000000 "$seed"
+node tests/web/metres-test.mjs "$module" 20000000 "$seed"
 
 echo "--- differential (seed $seed)"
 cases=tests/transcripts/cases
-web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
+tests/web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
 
 echo "--- browser"
-# playwright-core from npm, pinned by web/package-lock.json, drives Debian's
+# playwright-core from npm, pinned by tests/web/package-lock.json, drives Debian's
 # /usr/bin/chromium; it downloads no browser.
 node_dir=build/web-node
 mkdir -p "$node_dir"
-cp web/package.json web/package-lock.json web/browser-test.mjs "$node_dir/"
+cp tests/web/package.json tests/web/package-lock.json tests/web/browser-test.mjs "$node_dir/"
 (cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
 shots=build/web-shots
 mkdir -p "$shots"
