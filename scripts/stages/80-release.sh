@@ -3,9 +3,9 @@
 # program passes the whole-run suite on its platform: the amd64 .deb
 # installed by dpkg into a throwaway root, the arm64 .deb's program under
 # qemu-aarch64, the static programs of both tarballs, and the .exe from the
-# zip's one folder under wine; each package carries the performance study. lintian passes both packages without an error or a
-# warning, and a second release from a clone in another folder, made later,
-# gives the same bytes.
+# zip's one folder under wine; each package carries the performance study.
+# lintian passes both packages without an error or a warning, and a second
+# release from a clone in another folder, made later, gives the same bytes.
 # Proves: every release artifact works on its platform, is lintian-clean and reproducible
 set -euo pipefail
 cd "$(dirname "$0")/../.."
