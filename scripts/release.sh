@@ -87,8 +87,16 @@ deb() {
   cp "build/dist-deb-$1/cpack/quentravolis_${version}_$1.deb" dist/
 }
 
+# study_documents DIR: the performance study, as the Debian package has it
+# in /usr/share/doc/quentravolis, in DIR/docs.
+study_documents() {
+  mkdir -p "$1/docs"
+  cp docs/performance.md docs/performance.tsv docs/*.svg "$1/docs/"
+}
+
 # tarball MACHINE C_LIBRARY: the static program for Linux on MACHINE, with
-# its manual page, the README and the licence, which names the C library.
+# its manual page, a user's README, the performance study and the licence,
+# which names the C library.
 tarball() {
   local machine=$1 c_library=$2
   build "dist-static-$machine"
@@ -96,7 +104,8 @@ tarball() {
   local top=$stage/$name
   mkdir -p "$top"
   cp "$(installed "dist-static-$machine")/bin/quentravolis" man/quentravolis.1 "$top/"
-  cp README.md "$top/README.md"
+  cp packaging/linux/README "$top/README"
+  study_documents "$top"
   { cat LICENSE
     sed "s/@C_LIBRARY@/$(package_source "$c_library")/" packaging/notices/linux-static.txt
   } >"$top/LICENSE.txt"
@@ -105,8 +114,9 @@ tarball() {
     --format=gnu -cf - "$name" | gzip -9n >"dist/$name.tar.gz"
 }
 
-# windows_zip: the static program for 64-bit Windows at the top of a zip,
-# with a README for the Command Prompt and a .cmd for a double click.
+# windows_zip: the static program for 64-bit Windows in the one folder of a
+# zip, with a README for the Command Prompt and PowerShell, a .cmd for a
+# double click and the performance study.
 windows_zip() {
   # Stripped by the linker (the preset): strip(1) would stamp the program
   # with a time.
@@ -117,6 +127,7 @@ windows_zip() {
   cp build/dist-windows/quentravolis.exe "$top/"
   sed "s/@VERSION@/$version/" packaging/windows/README.txt | crlf >"$top/README.txt"
   crlf <packaging/windows/run-quentravolis.cmd >"$top/run-quentravolis.cmd"
+  study_documents "$top"
   { cat LICENSE
     sed -e "s/@C_LIBRARY@/$(package_source mingw-w64-x86-64-dev)/" \
       -e "s/@GCC_RUNTIME@/$(package_source gcc-mingw-w64-x86-64-posix-runtime)/" packaging/notices/windows.txt
@@ -124,7 +135,10 @@ windows_zip() {
   } | crlf >"$top/LICENSE.txt"
   archive_tree "$top"
   rm -f "dist/$name.zip"
-  (cd "$top" && zip -X -9 -q "../../../dist/$name.zip" quentravolis.exe run-quentravolis.cmd README.txt LICENSE.txt)
+  # Members named one by one (a glob sorts in the C locale): their order is
+  # fixed, not the file system's.
+  (cd "$stage" && zip -X -9 -q "../../dist/$name.zip" "$name/" "$name/quentravolis.exe" \
+    "$name/run-quentravolis.cmd" "$name/README.txt" "$name/LICENSE.txt" "$name/docs/" "$name"/docs/*)
 }
 
 # web_page: the web edition, one HTML file with the program inside.
