@@ -7,10 +7,12 @@ job_count() { nproc 2>/dev/null || echo 2; }
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(job_count)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(job_count)}
 
-# The name a script's messages begin with: the stage or script without its
-# number and suffix (60-platforms.sh says "platforms").
+# The name of a script (this one unless a path is given) as its messages
+# begin with it: without its folder, number and suffix (scripts/stages/
+# 60-platforms.sh is "platforms").
 script_name() {
-  local name=${0##*/}
+  local name=${1:-$0}
+  name=${name##*/}
   name=${name%.sh}
   echo "${name#[0-9][0-9]-}"
 }

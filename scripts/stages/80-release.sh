@@ -15,10 +15,6 @@ SECONDS=0
 
 scratch_with_wine_prefix
 
-fail() {
-  echo "release: FAILED: $*" >&2
-  exit 1
-}
 check=tests/transcripts/check.sh
 [ -f "$check" ] || fail "$check (the whole-run suite) is missing"
 
@@ -85,9 +81,13 @@ bash scripts/release.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/dist-deb-amd64/CMakeCache.txt)
 
 section "lintian --pedantic"
-lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/*.deb 2>&1 |
-  grep -v '^running with root privileges' | tee "$work/lintian.txt"
-[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian"
+# Its report is read as well as its status: a tag that a profile or an
+# older lintian lets pass must still fail the release.
+status=0
+lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/*.deb >"$work/lintian.txt" 2>&1 ||
+  status=$?
+grep -v '^running with root privileges' "$work/lintian.txt" || true
+[ "$status" -eq 0 ] || fail "lintian ended with status $status"
 ! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports an error or a warning"
 echo "lintian: no error, no warning on $(ls dist/*.deb | wc -l) packages"
 

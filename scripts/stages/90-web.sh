@@ -15,9 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 SECONDS=0
-need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip \
-  clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
-  nodejs chromium chromium-driver
+need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" \
+  chromium chromium-driver
 # Debian's npm, unless the installed node brings its own.
 command -v npm >/dev/null || need_packages npm
 
