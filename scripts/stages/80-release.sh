@@ -89,7 +89,7 @@ lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/
 grep -v '^running with root privileges' "$work/lintian.txt" || true
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
 ! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports an error or a warning"
-echo "lintian: no error, no warning on $(ls dist/*.deb | wc -l) packages"
+echo "lintian: no error, no warning on any package"
 
 section "amd64 .deb, installed by dpkg into a throwaway root"
 deb=dist/quentravolis_${version}_amd64.deb
