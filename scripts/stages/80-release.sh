@@ -3,9 +3,10 @@
 # program passes the whole-run suite on its platform: the amd64 .deb
 # installed by dpkg into a throwaway root, the arm64 and armhf .debs'
 # programs under qemu-aarch64 and qemu-arm, the static programs of the
-# tarballs, and the .exe from the zip under wine. lintian passes every
-# package without an error or a warning, and a second release from a clone
-# in another folder, made later, gives the same bytes.
+# tarballs, and the .exe from the zip's one folder under wine; each package
+# carries the performance study. lintian passes every package without an
+# error or a warning, and a second release from a clone in another folder,
+# made later, gives the same bytes.
 # Proves: every release artifact works on its platform, is lintian-clean and reproducible
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -111,9 +112,10 @@ expect_file "installed program" "$root/usr/bin/quentravolis" 'x86-64.*dynamicall
 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quentravolis.1.gz" 2>&1 >/dev/null | grep . &&
   fail "the installed manual page warns"
 transcripts "the installed amd64 program" "$root/usr/bin/quentravolis"
-doc=$root/usr/share/doc/quentravolis
+# The package's documents beside Debian's own two are the study's.
 mkdir "$work/deb-study"
-cp "$doc"/performance.* "$doc"/*.svg "$work/deb-study/"
+find "$root/usr/share/doc/quentravolis" -type f ! -name changelog.gz ! -name copyright \
+  -exec cp {} "$work/deb-study/" \;
 study_documents /usr/share/doc/quentravolis "$work/deb-study"
 dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --purge quentravolis | sed "s/^/  /"
 left=$(find "$root" -path "$admin" -prune -o -type f -print | wc -l)
