@@ -131,7 +131,7 @@ std::string show(float value) {
   mpfr_set_flt(magnitude.get(), value, MPFR_RNDN);
   mpfr_abs(magnitude.get(), magnitude.get(), MPFR_RNDN);
   Real integer(256);
-  if (mpfr_cmp_ui(magnitude.get(), 1000000000000000000UL) < 0) {
+  if (mpfr_cmp_d(magnitude.get(), 1e18) < 0) {
     mpfr_mul_ui(integer.get(), magnitude.get(), 10, MPFR_RNDN);  // exact at 256 bits
     mpfr_rint(integer.get(), integer.get(), MPFR_RNDN);          // ties to even
     std::string tenths = digits_of(integer.get());
@@ -238,7 +238,9 @@ Read read(const unsigned char* bytes, std::size_t size) {
                              (exponent_negative ? -1 : 1) * static_cast<std::int64_t>(exponent);
   const unsigned long power_of_ten = static_cast<unsigned long>(scale < 0 ? -scale : scale);
   Real power(extended_bits), digits(extended_bits), wide(extended_bits);
-  mpfr_set_ui(digits.get(), significand, MPFR_RNDN);  // below 10^18 < 2^64: exact
+  mpfr_set_ui(digits.get(), static_cast<unsigned long>(significand >> 32), MPFR_RNDN);  // below 10^18 < 2^64: exact
+  mpfr_mul_2ui(digits.get(), digits.get(), 32, MPFR_RNDN);
+  mpfr_add_ui(digits.get(), digits.get(), static_cast<unsigned long>(significand & 0xffffffffu), MPFR_RNDN);
   mpfr_ui_pow_ui(power.get(), 10, power_of_ten, MPFR_RNDN);
   const int t = scale < 0 ? mpfr_div(wide.get(), digits.get(), power.get(), MPFR_RNDN)
                           : mpfr_mul(wide.get(), digits.get(), power.get(), MPFR_RNDN);
