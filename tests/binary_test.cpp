@@ -119,7 +119,6 @@ Result emulated(Op op, const Binary& a, const Binary& b) {
 // Operands of up to 64 significant bits, written as long double literals:
 // exact in the long double of x86 and Windows (64 bits), aarch64 and wasm32
 // (113 bits).
-
 Binary wide(long double value) {
   const bool negative = std::signbit(value);
   if (std::isnan(value)) return Binary::quiet_nan(negative);
