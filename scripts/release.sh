@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fills dist/ with every release artifact: the Debian packages for amd64,
 # arm64 and armhf, the static programs for Linux x86-64, aarch64 and ARMv7
-# (armhf), the Windows zip,
-# the web page, and SHA256SUMS over them. Two runs from two checkouts of one commit give
-# the same bytes: every date is the last commit's, source paths are mapped
-# out of the programs, archive members have a fixed order, owner and time.
+# (armhf), the Windows zip, the web page, and SHA256SUMS over them. Two runs
+# from two checkouts of one commit give the same bytes: every date is the
+# last commit's, source paths are mapped out of the programs, archive members
+# have a fixed order, owner and time.
 #   bash scripts/release.sh [CMAKE ARGUMENT...]
 # The arguments go to every build's configure, e.g.
 #   -DQUENTRAVOLIS_MAINTAINER="Your Name <you@example.net>" for the packages.
