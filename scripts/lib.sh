@@ -47,6 +47,8 @@ refuse_skip_under_ci() {
 native_test_packages=(cmake g++ make libgtest-dev libgmock-dev libmpfr-dev bats)
 # The aarch64 cross compiler and its C library.
 aarch64_packages=(g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6-dev-arm64-cross)
+# The armhf cross compiler and its C library.
+armhf_packages=(g++-arm-linux-gnueabihf binutils-arm-linux-gnueabihf libc6-dev-armhf-cross)
 # The Windows cross compiler, its C library and the compiler's runtime.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev gcc-mingw-w64-x86-64-posix-runtime
   binutils-mingw-w64-x86-64)
@@ -103,7 +105,7 @@ need_packages() {
   return 1
 }
 
-# Lets dpkg install packages of another architecture (arm64) beside this
+# Lets dpkg install packages of another architecture (arm64, armhf) beside this
 # machine's own.
 need_foreign_architecture() {
   dpkg --print-foreign-architectures | grep -qx "$1" && return 0

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fills dist/ with every release artifact: the Debian packages for amd64 and
-# arm64, the static programs for Linux x86-64 and aarch64, the Windows zip,
-# the web page, and SHA256SUMS over them. Two runs from two checkouts of one commit give
-# the same bytes: every date is the last commit's, source paths are mapped
-# out of the programs, archive members have a fixed order, owner and time.
+# Fills dist/ with every release artifact: the Debian packages for amd64,
+# arm64 and armhf, the static programs for Linux x86-64, aarch64 and ARMv7
+# (armhf), the Windows zip, the web page, and SHA256SUMS over them. Two runs
+# from two checkouts of one commit give the same bytes: every date is the
+# last commit's, source paths are mapped out of the programs, archive members
+# have a fixed order, owner and time.
 #   bash scripts/release.sh [CMAKE ARGUMENT...]
 # The arguments go to every build's configure, e.g.
 #   -DQUENTRAVOLIS_MAINTAINER="Your Name <you@example.net>" for the packages.
@@ -18,6 +19,7 @@ cd "$(dirname "$0")/.."
 linux_platforms=(
   "amd64 x86_64 libc6-dev"
   "arm64 aarch64 libc6-dev-arm64-cross ${aarch64_packages[*]}"
+  "armhf armv7 libc6-dev-armhf-cross ${armhf_packages[*]}"
 )
 
 # Every build but the amd64 ones is a cross build from x86-64.

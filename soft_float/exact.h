@@ -4,9 +4,17 @@
 #include <bit>
 #include <cstdint>
 
+#include "soft_float/two_word.h"
+
 namespace quentravolis {
 
+// The compiler's own 128-bit integer where it has one (x86-64, aarch64,
+// wasm32), the same operations in two words where it has none (armhf).
+#if defined(__SIZEOF_INT128__)
 using u128 = unsigned __int128;
+#else
+using u128 = TwoWordUnsigned;
+#endif
 
 // m * 2^exponent. When `sticky` is set the true magnitude lies strictly
 // between m and m + 1 units of 2^exponent: a nonzero remainder was cut off

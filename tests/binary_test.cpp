@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +46,7 @@ TEST(Round, TiesCarriesStickyAndFloors) {
       {"exactly half of the floor", {0b1, -10, false}, 4, -9, nearest, {0, -9}},
       {"half of the floor with sticky", {0b10, -11, true}, 4, -9, nearest, {1, -9}},
       {"128-bit value to 64 bits, tie", {(u128{1} << 127) | (u128{1} << 63), 0, false}, 64, -100, nearest,
-       {u128{1} << 63, 64}},
+       {std::uint64_t{1} << 63, 64}},
       {"whole 128 bits cut: above half", {(u128{1} << 127) | 1, -128, false}, 1, 0, nearest, {1, 0}},
       {"whole 128 bits cut: tie to zero", {u128{1} << 127, -128, false}, 1, 0, nearest, {0, 0}},
       {"integer rounding of 2.5", {0b101, -1, false}, 64, 0, nearest, {2, 0}},
@@ -67,6 +68,11 @@ TEST(Round, TiesCarriesStickyAndFloors) {
     }
   }
 }
+
+// The operation tables write their operands as long double literals of up
+// to 64 bits: where long double is double (32-bit ARM) they cannot be
+// written so, and the platform's digest and transcripts stand for them.
+#if LDBL_MANT_DIG >= 64
 
 // What one operation gives: a single-precision result, or the fault that
 // stopped it and the step that raised it.
@@ -113,8 +119,6 @@ Result emulated(Op op, const Binary& a, const Binary& b) {
 // Operands of up to 64 significant bits, written as long double literals:
 // exact in the long double of x86 and Windows (64 bits), aarch64 and wasm32
 // (113 bits).
-static_assert(std::numeric_limits<long double>::digits >= 64);
-
 Binary wide(long double value) {
   const bool negative = std::signbit(value);
   if (std::isnan(value)) return Binary::quiet_nan(negative);
@@ -271,6 +275,7 @@ TEST(ExtendedOperations, FrozenRowsMatchTheHardware) {
   check(hard_rows);
 }
 #endif
+#endif  // LDBL_MANT_DIG >= 64
 
 }  // namespace
 }  // namespace quentravolis

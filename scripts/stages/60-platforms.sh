@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The same bytes on Linux x86-64, Linux aarch64 (a Raspberry Pi) and Windows
-# x86-64. Each platform is a CMake preset whose toolchain names its emulator
-# (qemu-aarch64, wine64): its whole CTest suite runs through it, the unit
-# tables, the transcripts and the whole-run checks, and then a digest of a
-# seeded sample of 10^8 frequencies, which must be the same on every
-# platform. On an arm64 machine the native build is the aarch64 proof;
-# Windows cross-builds there as here, but its program runs only where wine
-# runs x86-64 programs.
-# Proves: aarch64 and Windows give the bytes of x86-64 (suites, transcripts, a sample's digest)
+# The same bytes on Linux x86-64, Linux aarch64 and armhf (a Raspberry Pi on
+# a 64-bit or a 32-bit system) and Windows x86-64. Each platform is a CMake
+# preset whose toolchain names its emulator (qemu-aarch64, qemu-arm,
+# wine64): its whole CTest suite runs through it, the unit tables, the
+# transcripts and the whole-run checks, and then a digest of a seeded sample
+# of 10^8 frequencies, which must be the same on every platform. On an arm64
+# machine the native build is the aarch64 proof; Windows cross-builds there
+# as here, but its program runs only where wine runs x86-64 programs.
+# Proves: aarch64, armhf and Windows give the bytes of x86-64 (suites, transcripts, a sample's digest)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
@@ -22,9 +22,10 @@ if [ "$(dpkg --print-architecture)" = arm64 ]; then
   native=aarch64
 else
   native=x86-64
-  # GNU MPFR for the target comes from Debian's arm64 packages.
+  # GNU MPFR for the targets comes from Debian's arm64 and armhf packages.
   need_foreign_architecture arm64
-  packages+=("${aarch64_packages[@]}" qemu-user libmpfr-dev:arm64 wine64)
+  need_foreign_architecture armhf
+  packages+=("${aarch64_packages[@]}" "${armhf_packages[@]}" qemu-user libmpfr-dev:arm64 libmpfr-dev:armhf wine64)
 fi
 need_packages "${packages[@]}"
 
@@ -57,6 +58,7 @@ fi
 # Each platform beside the native one: its preset is its name.
 platforms=(
   aarch64
+  armhf
   windows
 )
 for platform in "${platforms[@]}"; do

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The release, proven. scripts/release.sh fills dist/; then each artifact's
 # program passes the whole-run suite on its platform: the amd64 .deb
-# installed by dpkg into a throwaway root, the arm64 .deb's program under
-# qemu-aarch64, the static programs of both tarballs, and the .exe from the
-# zip's one folder under wine; each package carries the performance study.
-# lintian passes both packages without an error or a warning, and a second
-# release from a clone in another folder, made later, gives the same bytes.
+# installed by dpkg into a throwaway root, the arm64 and armhf .debs'
+# programs under qemu-aarch64 and qemu-arm, the static programs of the
+# tarballs, and the .exe from the zip's one folder under wine; each package
+# carries the performance study. lintian passes every package without an
+# error or a warning, and a second release from a clone in another folder,
+# made later, gives the same bytes.
 # Proves: every release artifact works on its platform, is lintian-clean and reproducible
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
-need_packages git dpkg lintian qemu-user wine64 unzip file man-db binutils-mingw-w64-x86-64
+need_packages git dpkg lintian qemu-user wine64 unzip file man-db binutils binutils-mingw-w64-x86-64
 SECONDS=0
 
 scratch_with_wine_prefix
@@ -57,6 +58,17 @@ study_documents() {
   echo "$1: the performance study, $expected"
 }
 
+# expect_armv7_hard_float WHAT FILE: FILE is ARMv7 code that passes floating
+# point in VFP registers, Debian's armhf, as its build attributes say.
+expect_armv7_hard_float() {
+  local attributes
+  attributes=$(readelf -A "$2")
+  grep -q 'Tag_CPU_arch: v7$' <<<"$attributes" && grep -q 'Tag_ABI_VFP_args: VFP registers' <<<"$attributes" ||
+    fail "$1 is not ARMv7 hard float: $attributes"
+  echo "$1: $(grep -E 'Tag_CPU_arch:|Tag_FP_arch:|Tag_THUMB_ISA_use:|Tag_ABI_VFP_args:' <<<"$attributes" |
+    sed 's/^ *Tag_//' | paste -sd, | sed 's/,/, /g')"
+}
+
 # expect_file WHAT FILE PATTERN: file(1) says what FILE is.
 expect_file() {
   local said
@@ -78,7 +90,7 @@ lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/
 grep -v '^running with root privileges' "$work/lintian.txt" || true
 [ "$status" -eq 0 ] || fail "lintian ended with status $status"
 ! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports an error or a warning"
-echo "lintian: no error, no warning on either package"
+echo "lintian: no error, no warning on any package"
 
 section "amd64 .deb, installed by dpkg into a throwaway root"
 deb=dist/quentravolis_${version}_amd64.deb
@@ -110,14 +122,26 @@ left=$(find "$root" -path "$admin" -prune -o -type f -print | wc -l)
 [ "$left" -eq 0 ] || fail "$left files stayed behind after dpkg --purge"
 echo "dpkg --purge removed every file of the package"
 
-section "arm64 .deb under qemu-aarch64"
-dpkg-deb --field "dist/quentravolis_${version}_arm64.deb" Architecture Depends
-dpkg -x "dist/quentravolis_${version}_arm64.deb" "$work/arm64"
-expect_file "arm64 program" "$work/arm64/usr/bin/quentravolis" 'ARM aarch64.*dynamically linked.*stripped'
-transcripts "the arm64 package's program" qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64/usr/bin/quentravolis"
+# The emulator of each ARM machine, on the oldest core its programs are for.
+declare -A emulators=(
+  [aarch64]="qemu-aarch64 -L /usr/aarch64-linux-gnu"
+  [armv7]="qemu-arm -cpu cortex-a7 -L /usr/arm-linux-gnueabihf"
+)
+
+# The cross packages, each ARCH MACHINE and what file(1) says of its program.
+for package in "arm64 aarch64 ARM aarch64" "armhf armv7 ARM, EABI5"; do
+  read -r arch machine said <<<"$package"
+  read -ra emulator <<<"${emulators[$machine]}"
+  section "$arch .deb under ${emulator[0]}"
+  dpkg-deb --field "dist/quentravolis_${version}_$arch.deb" Architecture Depends
+  dpkg -x "dist/quentravolis_${version}_$arch.deb" "$work/$arch"
+  expect_file "$arch program" "$work/$arch/usr/bin/quentravolis" "$said.*dynamically linked.*stripped"
+  [ "$arch" = armhf ] && expect_armv7_hard_float "$arch program" "$work/$arch/usr/bin/quentravolis"
+  transcripts "the $arch package's program" "${emulator[@]}" "$work/$arch/usr/bin/quentravolis"
+done
 
 section "static tarballs"
-for machine in x86_64 aarch64; do
+for machine in x86_64 aarch64 armv7; do
   name=quentravolis-$version-linux-$machine
   tar -C "$work" -xzf "dist/$name.tar.gz"
   listed=$(cd "$work/$name" && ls | tr '\n' ' ')
@@ -126,9 +150,9 @@ for machine in x86_64 aarch64; do
   study_documents "$name/docs" "$work/$name/docs"
   grep -q 'GNU Lesser General Public License' "$work/$name/LICENSE.txt" ||
     fail "$name/LICENSE.txt does not name the C library's licence"
-  emulator=()
-  [ "$machine" = aarch64 ] && emulator=(qemu-aarch64)
+  read -ra emulator <<<"${emulators[$machine]:-}"
   expect_file "$name/quentravolis" "$work/$name/quentravolis" 'statically linked.*stripped'
+  [ "$machine" = armv7 ] && expect_armv7_hard_float "$name/quentravolis" "$work/$name/quentravolis"
   transcripts "the static $machine program" "${emulator[@]}" "$work/$name/quentravolis"
 done
 

@@ -66,6 +66,14 @@ bool two_stage(mpfr_ptr wide, int t, float& out) {
   return true;
 }
 
+// unsigned long, MPFR's word, is 32 bits on 32-bit targets (armhf): a 64-bit
+// value goes in as two halves. Exact at 64 bits or more.
+void set_u64(mpfr_ptr out, std::uint64_t value) {
+  mpfr_set_ui(out, static_cast<unsigned long>(value >> 32), MPFR_RNDN);
+  mpfr_mul_2ui(out, out, 32, MPFR_RNDN);
+  mpfr_add_ui(out, out, static_cast<unsigned long>(value & 0xffff'ffffu), MPFR_RNDN);
+}
+
 std::string digits_of(mpfr_ptr integer) {
   mpz_t z;
   mpz_init(z);
@@ -131,7 +139,7 @@ std::string show(float value) {
   mpfr_set_flt(magnitude.get(), value, MPFR_RNDN);
   mpfr_abs(magnitude.get(), magnitude.get(), MPFR_RNDN);
   Real integer(256);
-  if (mpfr_cmp_ui(magnitude.get(), 1000000000000000000UL) < 0) {
+  if (mpfr_cmp_d(magnitude.get(), 1e18) < 0) {  // 10^18 is exact in a double, unlike in a 32-bit long
     mpfr_mul_ui(integer.get(), magnitude.get(), 10, MPFR_RNDN);  // exact at 256 bits
     mpfr_rint(integer.get(), integer.get(), MPFR_RNDN);          // ties to even
     std::string tenths = digits_of(integer.get());
@@ -238,7 +246,7 @@ Read read(const unsigned char* bytes, std::size_t size) {
                              (exponent_negative ? -1 : 1) * static_cast<std::int64_t>(exponent);
   const unsigned long power_of_ten = static_cast<unsigned long>(scale < 0 ? -scale : scale);
   Real power(extended_bits), digits(extended_bits), wide(extended_bits);
-  mpfr_set_ui(digits.get(), significand, MPFR_RNDN);  // below 10^18 < 2^64: exact
+  set_u64(digits.get(), significand);  // below 10^18 < 2^60: exact
   mpfr_ui_pow_ui(power.get(), 10, power_of_ten, MPFR_RNDN);
   const int t = scale < 0 ? mpfr_div(wide.get(), digits.get(), power.get(), MPFR_RNDN)
                           : mpfr_mul(wide.get(), digits.get(), power.get(), MPFR_RNDN);

@@ -37,6 +37,6 @@ touch dist/quentravolis_1.0.0_amd64.deb dist/quentravolis_1.0.0_arm64.deb'
   setup_release $'N: a note\nI: quentravolis: some-information\nrunning with root privileges is not recommended!' 0
   run bash "$tree/scripts/stages/80-release.sh"
   echo "$output"
-  [[ $output == *"lintian: no error, no warning on either package"* ]]
+  [[ $output == *"lintian: no error, no warning on any package"* ]]
   [[ $output != *"running with root privileges"* ]]
 }

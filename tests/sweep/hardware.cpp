@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "soft_float/two_word.h"
+
 namespace hardware {
 namespace {
 
@@ -26,11 +28,25 @@ bool near_midpoint(Wide wide, float result) {
   return std::fabs(distance * per_unit - Wide{0.5}) <= Wide{0x1p-20};
 }
 
+// The compiler's 128-bit integer. This reference runs only where long double
+// is the 64-bit-significand type (x86-64), and elsewhere need only compile:
+// a 32-bit target without the built-in type takes the program's two words.
+#if defined(__SIZEOF_INT128__)
+using Wide = unsigned __int128;
+#else
+using Wide = quentravolis::TwoWordUnsigned;
+#endif
+
 struct PowersOfTen {
-  unsigned __int128 exact[40];
+  Wide exact[40];
+  long double rounded[40];  // exact up to 10^27, whose 5^27 is below 2^64
   PowersOfTen() {
     exact[0] = 1;
-    for (int i = 1; i < 40; ++i) exact[i] = exact[i - 1] * 10;
+    rounded[0] = 1;
+    for (int i = 1; i < 40; ++i) {
+      exact[i] = exact[i - 1] * 10;
+      rounded[i] = rounded[i - 1] * 10;
+    }
   }
 };
 const PowersOfTen powers;
@@ -152,13 +168,13 @@ std::size_t show(float value, char* out, Ties& ties) {
     return static_cast<std::size_t>(p - out);
   }
   // A float this large is a normal one and an integer below 2^128.
-  const auto integer = static_cast<unsigned __int128>((bits & 0x7fffffu) | 0x800000u) << (biased - 150);
+  const auto integer = Wide{(bits & 0x7fffffu) | 0x800000u} << static_cast<int>(biased - 150);
   // At least 2^(biased - 127), so at least this many digits (0.30102 is
   // below log10 2); the loop finds the rest.
   int digits = std::max(19, static_cast<int>((biased - 127) * 30102 / 100000) + 1);
   while (digits < 39 && integer >= powers.exact[digits]) ++digits;
   const int dropped = digits - 18;
-  const auto power = static_cast<long double>(powers.exact[dropped]);  // 10^21 at most: exact
+  const long double power = powers.rounded[dropped];  // 10^21 at most: exact
   const long double quotient = static_cast<long double>(magnitude) / power;
   const long double rounded = nearest_integer(quotient);
   if (std::fabs(std::fabs(quotient - rounded) - 0.5L) <= close) ties.quotient = true;

@@ -415,20 +415,22 @@ struct Digest {
 };
 
 int run_sample(std::uint64_t count, unsigned threads, std::uint64_t seed, bool digest, bool compare) {
-  std::vector<std::uint32_t> inputs(count);
-  for (std::uint64_t i = 0; i < count; ++i) inputs[i] = static_cast<std::uint32_t>(mix(seed * 0x100000000u + i));
+  // Indexed in std::size_t, 32 bits on a 32-bit target: a sample is far smaller.
+  const auto size = static_cast<std::size_t>(count);
+  std::vector<std::uint32_t> inputs(size);
+  for (std::size_t i = 0; i < size; ++i) inputs[i] = static_cast<std::uint32_t>(mix(seed * 0x100000000u + i));
   if (digest) {
     // Each block of inputs is hashed on its own, by any thread, and the
     // digest hashes the blocks' hashes in input order: the same figure for
     // any number of threads, fast enough for 10^8 inputs under an emulator.
-    constexpr std::uint64_t block = 1 << 16;
-    std::vector<std::uint64_t> hashes((count + block - 1) / block);
-    std::atomic<std::uint64_t> next_block{0};
+    constexpr std::size_t block = 1 << 16;
+    std::vector<std::uint64_t> hashes((size + block - 1) / block);
+    std::atomic<std::size_t> next_block{0};
     const auto hash_blocks = [&] {
       Answer answer;
-      for (std::uint64_t b; (b = next_block.fetch_add(1)) < hashes.size();) {
+      for (std::size_t b; (b = next_block.fetch_add(1)) < hashes.size();) {
         Digest d;
-        for (std::uint64_t n = b * block; n < std::min(count, (b + 1) * block); ++n) {
+        for (std::size_t n = b * block; n < std::min(size, (b + 1) * block); ++n) {
           program(std::bit_cast<float>(inputs[n]), answer);
           d.add_u32(inputs[n]);
           d.add_text(answer.fault);
@@ -460,10 +462,10 @@ int run_sample(std::uint64_t count, unsigned threads, std::uint64_t seed, bool d
     return 0;
   }
   Tally tally;
-  std::atomic<std::uint64_t> next{0};
+  std::atomic<std::size_t> next{0};
   const auto work = [&] {
     Answer answer;
-    for (std::uint64_t i; (i = next.fetch_add(1)) < count;) {
+    for (std::size_t i; (i = next.fetch_add(1)) < size;) {
       program(std::bit_cast<float>(inputs[i]), answer);
       ++tally.mpfr_compared;
       const std::string versus = against_mpfr(inputs[i], answer);
