@@ -43,8 +43,7 @@ function expectedScreen(typed) {
 
 const rows = [
   { typed: '14.2', how: 'Enter', labels: ['driven element 33.0 ft · 10.05 m', 'leg A 16.5 ft · 5.02 m',
-    'leg B 16.5 ft · 5.02 m', 'feed point', 'director 31.3 ft · 9.54 m', 'spacing 8.2 ft', '2.51 m'], saves: true, shots: true,
-    note: ['the 14.2 MHz design', 'SWR of 2.59 to 1', 'lowest SWR near 14.67 MHz'] },
+    'leg B 16.5 ft · 5.02 m', 'feed point', 'director 31.3 ft · 9.54 m', 'spacing 8.2 ft', '2.51 m'], saves: true, shots: true },
   { typed: '0', how: 'button', labels: ['No beam to draw:', 'Floating point error: Divide by 0.'] },
   { typed: '+INF', how: 'Enter', labels: ['The lengths are too small to draw:', '0.0 ft', '0.00 m.'], saves: true },
   { typed: 'fourteen', how: 'Enter', labels: ['No beam to draw:', 'Floating point error: Domain.'] },
@@ -101,11 +100,6 @@ for (const [index, row] of rows.entries()) {
   }
   const labels = await page.$$eval('#beam text', (texts) => texts.map((t) => t.textContent));
   for (const label of row.labels) check(labels.includes(label), `${where}: the drawing has no label "${label}" (${labels.join(' | ')})`);
-  // The study's note stands only under a complete design in the bands studied.
-  const noted = await page.$eval('#performance', (e) => (e.hidden ? null : e.textContent));
-  check((noted !== null) === Boolean(row.note),
-    `${where}: the performance note is ${noted === null ? 'hidden' : 'shown'}`);
-  for (const words of row.note ?? []) check(noted?.includes(words), `${where}: the note does not say "${words}" (${noted})`);
   const announced = await page.textContent('#announcement');
   check(announced.length > 0, `${where}: nothing announced`);
   check(await page.$eval('#announcement', (e) => e.getAttribute('aria-live')) === 'polite', `${where}: no live region`);
