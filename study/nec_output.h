@@ -1,0 +1,100 @@
+// Reading nec2c's output, and the figures a beam's simulation is judged by:
+// the SWR at the feed, its minimum over a sweep, the span below 2:1 and the
+// gain forward and back. Text in, values out; the study and the page both
+// read nec2c through this.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quentravolis::study {
+
+struct Impedance {
+  double resistance;  // ohms, at the feed
+  double reactance;
+};
+
+// One direction of a radiation pattern. `field_squared` is |E(theta)|^2 +
+// |E(phi)|^2 in V^2/m^2, kept to six significant digits: nec2c prints the
+// field with five, where the gain has two decimals, so neighbouring degrees
+// can tie.
+struct Gain {
+  double theta;      // degrees from the zenith
+  double phi;        // degrees from the director's side (x)
+  double total_dbi;  // total power gain
+  double field_squared;
+};
+
+struct FrequencyOutput {
+  double mhz;  // as nec2c prints it (five digits)
+  std::optional<Impedance> feed;
+  std::vector<Gain> gains;  // in nec2c's order
+};
+
+// Every frequency of nec2c's output in deck order, or the one-line reason it
+// cannot be read (an ERROR line, no frequency, a frequency without a feed
+// impedance). Numbers are read from their printed text with strtod.
+std::variant<std::vector<FrequencyOutput>, std::string> read_nec_output(std::string_view text);
+
+// The frequencies a deck's FR card asks for, as nec2c reads them from the
+// deck's text (the output prints them with five digits only).
+struct Frequencies {
+  double first_mhz;
+  double step_mhz;
+  int count;
+};
+std::optional<Frequencies> deck_frequencies(std::string_view deck);
+double frequency_at(const Frequencies& asked, std::size_t point);
+
+// The voltage standing wave ratio of the feed on a line of `reference_ohms`.
+double swr(Impedance z, double reference_ohms);
+
+// A sweep against one line: each point's frequency (from the deck) and SWR.
+struct SwrPoint {
+  double mhz;
+  double swr;
+};
+// Empty when the output has not the deck's count of frequencies.
+std::vector<SwrPoint> swr_sweep(const std::vector<FrequencyOutput>& sweep, const Frequencies& asked,
+                                double reference_ohms);
+
+// The first point of the least SWR; 0 for an empty sweep.
+std::size_t swr_minimum(std::span<const SwrPoint> sweep);
+
+// One end of the span below a limit around the minimum: where the SWR
+// crosses the limit, by linear interpolation between two points, or, when
+// the span is open at that end of the sweep, the sweep's last frequency.
+struct SpanEnd {
+  double mhz;
+  bool beyond_sweep;
+};
+struct Span {
+  SpanEnd low;
+  SpanEnd high;
+};
+// None when the minimum itself is not below the limit.
+std::optional<Span> span_below(std::span<const SwrPoint> sweep, std::size_t minimum, double limit);
+
+// The main lobe of a pattern: the direction of the strongest field; a tie
+// goes to the direction nearer the horizon, then to the one nearer the
+// director (phi 0). None for an output without a pattern.
+std::optional<Gain> main_lobe(const FrequencyOutput& output);
+
+// The gain toward (theta, phi) exactly as the pattern holds it; the last if
+// there are several.
+std::optional<double> gain_toward(const FrequencyOutput& output, double theta, double phi);
+
+// A forward-and-back pattern (toward phi 0 and away from it, at one
+// elevation): the gain each way.
+struct ForwardBack {
+  double forward_dbi;
+  double back_dbi;
+};
+std::optional<ForwardBack> forward_back(const FrequencyOutput& output);
+
+}  // namespace quentravolis::study
