@@ -101,7 +101,7 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
       swrPlot(result), patternPlot(result),
       ...words.map((text) => element('p', {}, text)), centre,
       element('p', { class: 'small' }, `Simulated by nec2c (NEC-2) in this page: ${result.wire} mm copper wire, ` +
-        `${groundWords[result.ground]}. A simulation, not a measurement.`));
+        `${groundWords[result.ground]}. A simulation, not a measurement. nec2c is public domain, same as the original FORTRAN source.`));
   }
 
   // Markup of the page's own drawing style, put in at once.
@@ -137,7 +137,7 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
     for (const [f, anchor] of [[low, 'start'], [result.designMhz, 'middle'], [high, 'end']]) {
       parts.push(tag('text', { x: x(f), y: bottom + 16, class: anchor }, mhz(f)));
     }
-    parts.push(tag('text', { x: (left + right) / 2, y: bottom + 32, class: 'middle' }, 'MHz'));
+    parts.push(tag('text', { x: right, y: bottom + 32, class: 'end' }, 'MHz'));
     if (result.span) {
       parts.push(tag('rect', { class: 'span', x: x(result.span.low), width: x(result.span.high) - x(result.span.low), y: top, height: bottom - top }));
     }
@@ -145,12 +145,13 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
     parts.push(tag('path', { class: 'swr70', d: curve(2) }));
     parts.push(tag('path', { class: 'swr50', d: curve(1) }));
     parts.push(tag('circle', { class: 'minimum', cx: x(result.minimum.mhz), cy: y(result.minimum.swr), r: 4 }));
-    parts.push(tag('text', { x: x(result.minimum.mhz), y: y(result.minimum.swr) + 18, class: 'middle' },
+    parts.push(tag('text', { x: x(result.minimum.mhz), y: y(result.minimum.swr) - 10, class: 'middle' },
       `lowest ${fixed(result.minimum.swr, 2)} at ${mhz(result.minimum.mhz)}`));
-    parts.push(tag('line', { class: 'swr50', x1: left + 8, x2: left + 30, y1: top + 10, y2: top + 10 }));
-    parts.push(tag('text', { x: left + 34, y: top + 14 }, '50 \u03a9'));
-    parts.push(tag('line', { class: 'swr70', x1: left + 84, x2: left + 106, y1: top + 10, y2: top + 10 }));
-    parts.push(tag('text', { x: left + 110, y: top + 14 }, '70 \u03a9'));
+    const legend = bottom + 28;
+    parts.push(tag('line', { class: 'swr50', x1: left, x2: left + 22, y1: legend, y2: legend }));
+    parts.push(tag('text', { x: left + 26, y: legend + 4 }, 'SWR, 50 \u03a9'));
+    parts.push(tag('line', { class: 'swr70', x1: left + 110, x2: left + 132, y1: legend, y2: legend }));
+    parts.push(tag('text', { x: left + 136, y: legend + 4 }, '70 \u03a9'));
     parts.push(tag('text', { x: x(result.designMhz) + 4, y: top + 30 }, 'design'));
     return figure('swr', '0 0 400 210', `SWR against frequency from ${mhz(low)} to ${mhz(high)} MHz: lowest ` +
       `${fixed(result.minimum.swr, 2)} at ${mhz(result.minimum.mhz)} MHz, ${fixed(result.swr50, 2)} at the design frequency`, parts);

@@ -36,7 +36,7 @@ SECONDS=0
 each_part wasm
 echo "differential: module under node's WASI: $SECONDS s"
 SECONDS=0
-each_part shim --shim "$web/shim.js"
+each_part shim --shim "$web/../../web/shim.js"
 echo "differential: module through the page's shim: $SECONDS s"
 
 # The first inputs (the files, the edge texts, some random ones) once more
@@ -44,7 +44,7 @@ echo "differential: module through the page's shim: $SECONDS s"
 # real files, as a person would start it.
 SECONDS=0
 head -n "$real" "$work/inputs" >"$work/first"
-python3 "$web/differential-native.py" "$work/first" "$jobs" "$web/wasi-run.sh" "$module" >"$work/real"
+python3 "$web/differential-native.py" "$work/first" "$jobs" "$web/../../cmake/runners/wasi-run.sh" "$module" >"$work/real"
 head -n $((2 * real)) "$work/native" >"$work/native-first"
 echo "differential: web/wasi-run.sh, $real inputs: $SECONDS s"
 

@@ -57,7 +57,11 @@ async function simulated(where) {
   }
   return page.$eval('#simulated', (e) => ({ ...e.dataset, text: e.textContent, plots: e.querySelectorAll('svg').length }));
 }
+// The panel starts a simulation just after the run's screen: what the test
+// reads next must be the new one's, so the old state is marked first.
+const marked = () => page.evaluate(() => { const e = document.getElementById('simulated'); if (e) e.dataset.state = 'stale'; });
 async function type(typed) {
+  await marked();
   await page.fill('#frequency', typed);
   await page.focus('#frequency');
   await page.keyboard.press('Enter');
@@ -93,6 +97,7 @@ await page.setViewportSize({ width: 360, height: 740 });
 // A choice re-simulates the same design; the program's figures stay.
 const drawing = await page.textContent('#beam');
 for (const [id, value] of [['ground', '0.5'], ['wire', '4'], ['ground', 'free']]) {
+  await marked();
   await page.selectOption(`#${id}`, value);
   const again = await simulated(`${id} ${value}`);
   if (again && free) {
@@ -101,11 +106,13 @@ for (const [id, value] of [['ground', '0.5'], ['wire', '4'], ['ground', 'free']]
   }
 }
 check(await page.textContent('#beam') === drawing, 'a choice changed the drawing');
+await marked();
 await page.selectOption('#wire', '2');
 await simulated('wire 2');
 
 // The frequency proposed puts the minimum within 0.1 % of 14.2 MHz.
 if (free?.centreMhz) {
+  await marked();
   await page.click('#centre');
   check(await page.inputValue('#frequency') === free.centreMhz, `the centre button typed ${await page.inputValue('#frequency')}`);
   const centred = await simulated(`design ${free.centreMhz}`);
@@ -137,14 +144,11 @@ if (flag === '--bench') {
     const field = document.getElementById('frequency');
     const form = document.getElementById('design');
     const state = document.getElementById('simulated');
-    const screens = [];
     const simulations = [];
     for (let i = 0; i < 10; i++) {
       field.value = '14.2';
       const start = performance.now();
       form.requestSubmit();
-      void document.getElementById('transcript').offsetHeight;
-      screens.push(performance.now() - start);
       await new Promise((done) => {
         const observer = new MutationObserver(() => {
           if (state.dataset.state === 'done' || state.dataset.state === 'unmodelled') { observer.disconnect(); done(); }
@@ -152,6 +156,16 @@ if (flag === '--bench') {
         observer.observe(state, { attributes: true });
       });
       simulations.push(performance.now() - start);
+    }
+    // The transcript as the page's own bench times it, 200 submits in a
+    // row, each of them starting a simulation.
+    const screens = [];
+    for (let i = 0; i < 200; i++) {
+      field.value = i % 2 ? '14.2' : '7.15';
+      const start = performance.now();
+      form.requestSubmit();
+      void document.getElementById('transcript').offsetHeight;
+      screens.push(performance.now() - start);
     }
     return { screens, simulations };
   });
@@ -161,7 +175,7 @@ if (flag === '--bench') {
   const screen = median(times.screens);
   const simulation = median(times.simulations);
   console.log(`simulation bench: page load ${load.toFixed(1)} ms median of 10 ${spread(loads, 1)}, at most 300`);
-  console.log(`simulation bench: submit to transcript on screen ${screen.toFixed(2)} ms median of 10 ${spread(times.screens, 2)}, at most 2`);
+  console.log(`simulation bench: submit to transcript on screen ${screen.toFixed(2)} ms median of 200 ${spread(times.screens, 2)}, at most 2`);
   console.log(`simulation bench: submit to finished simulation of 14.2 MHz ${simulation.toFixed(0)} ms median of 10 ` +
     `${spread(times.simulations, 0)}, at most 500`);
   check(load <= 300, `the page loads in ${load.toFixed(1)} ms`);
