@@ -46,7 +46,10 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
     sweeps.onmessage = ({ data }) => { if (data.id === current) show(data.result); };
   });
 
-  function simulate(typed) {
+  // The blanks around a typed number are no part of it, for nec_deck
+  // neither.
+  function simulate(line) {
+    const typed = line.trim();
     typedLast = typed;
     const id = ++current;
     container.hidden = false;
@@ -84,7 +87,7 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
     const span = result.span ? ` The SWR is below 2 from ${result.span.lowOpen ? 'below ' : ''}${mhz(result.span.low)} to ` +
       `${result.span.highOpen ? 'above ' : ''}${mhz(result.span.high)} MHz.` : ' The SWR does not fall below 2 within 10 %.';
     const words = [
-      `At ${result.typed.trim()} MHz the feed impedance is ${fixed(result.r, 2)} ${sign} j${fixed(Math.abs(result.x), 2)} \u03a9: ` +
+      `At ${result.typed} MHz the feed impedance is ${fixed(result.r, 2)} ${sign} j${fixed(Math.abs(result.x), 2)} \u03a9: ` +
         `an SWR of ${fixed(result.swr50, 2)} against 50 \u03a9 coax (${fixed(result.swr70, 2)} against 70 \u03a9); ` +
         `gain ${fixed(result.gain, 2)} dBi, front-to-back ${fixed(result.frontBack, 2)} dB` +
         `${result.elevation > 0 ? ` at ${result.elevation}\u00b0 elevation` : ''}.`,
@@ -93,7 +96,7 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
         `and front-to-back ${fixed(result.minimum.frontBack, 2)} dB.${span}`,
     ];
     const centre = element('p', { class: 'centre' },
-      `To centre the SWR minimum on ${result.typed.trim()} MHz, design for ${result.centre.text} MHz. `);
+      `To centre the SWR minimum on ${result.typed} MHz, design for ${result.centre.text} MHz. `);
     const button = element('button', { type: 'button', id: 'centre' }, `Design ${result.centre.text} MHz`);
     button.addEventListener('click', () => designAgain(result.centre.text));
     centre.append(button);
