@@ -233,16 +233,24 @@ function simulator(program, engine, ground, wire) {
       const textOf = (mhz) => String(Number(mhz.toPrecision(6)));
       let before = { mhz: design, minimum: minimum.mhz };
       let trial = { text: textOf(design / (minimum.mhz / design)) };
-      for (let step = 0; step < 6; step++) {
-        trial.mhz = Number(trial.text);
-        trial.minimum = fineMinimum(trial.text, design, trial.mhz).mhz;
-        if (Math.abs(trial.minimum / design - 1) < 0.0003 || trial.minimum === before.minimum) break;
-        const next = textOf(trial.mhz + (design - trial.minimum) * (trial.mhz - before.mhz) / (trial.minimum - before.minimum));
-        before = trial;
-        trial = { text: next };
+      let centre;
+      try {
+        for (let step = 0; step < 6; step++) {
+          trial.mhz = Number(trial.text);
+          trial.minimum = fineMinimum(trial.text, design, trial.mhz).mhz;
+          if (Math.abs(trial.minimum / design - 1) < 0.0003 || trial.minimum === before.minimum) break;
+          const next = textOf(trial.mhz + (design - trial.minimum) * (trial.mhz - before.mhz) / (trial.minimum - before.minimum));
+          before = trial;
+          trial = { text: next };
+        }
+        centre = Math.abs(trial.minimum / design - 1) < 0.001 ? { text: trial.text, minimum: trial.minimum }
+          : { text: null, reason: `the designs tried put it no nearer than ${trial.minimum.toPrecision(6)} MHz` };
+      } catch (error) {
+        // The design itself was simulated; only its centring cannot be.
+        if (!(error instanceof Unmodelled)) throw error;
+        centre = { text: null, reason: `the design for ${trial.text} MHz cannot be simulated: ${error.message}` };
       }
-      return { design, points: sweep.points.map((p) => [p.mhz, p.swr50, p.swr70]), span: sweep.span, minimum,
-        centre: { text: trial.text, minimum: trial.minimum } };
+      return { design, points: sweep.points.map((p) => [p.mhz, p.swr50, p.swr70]), span: sweep.span, minimum, centre };
     },
     // Both together, with the gain forward and back at the minimum, at the
     // main lobe's elevation.
@@ -263,13 +271,14 @@ function simulator(program, engine, ground, wire) {
 }
 
 // A part's result, or the sentence that says why the design cannot be
-// modelled.
-function attempt(typed, ground, wire, part) {
+// modelled; a module that fails outright says so too, and is made anew.
+function attempt(typed, ground, wire, part, renew = () => {}) {
   try {
     return part();
   } catch (error) {
     if (error instanceof Unmodelled) return { state: 'unmodelled', typed, ground, wire, reason: error.message };
-    throw error;
+    renew();
+    return { state: 'unmodelled', typed, ground, wire, reason: `the simulation failed (${error})` };
   }
 }
 
@@ -287,6 +296,7 @@ if (typeof importScripts === 'function') {
   let modules = null;
   let newest = 0;
   const waiting = new Map();  // id -> { request, pattern, sweep }
+  const renew = () => { modules.program = programExports(modules.compiled); };
   const finishIfComplete = (id) => {
     const entry = waiting.get(id);
     if (!entry?.pattern || !entry.sweep) return;
@@ -294,12 +304,12 @@ if (typeof importScripts === 'function') {
     const { typed, ground, wire } = entry.request;
     const { pattern, sweep } = entry;
     const result = pattern.state === 'unmodelled' ? pattern : sweep.state === 'unmodelled' ? sweep
-      : attempt(typed, ground, wire, () => simulator(modules.program, modules.engine, ground, wire).finish(typed, pattern, sweep));
+      : attempt(typed, ground, wire, () => simulator(modules.program, modules.engine, ground, wire).finish(typed, pattern, sweep), renew);
     self.postMessage({ id, part: 'done', result });
   };
   self.onmessage = ({ data }) => {
     if (data.program) {
-      modules = { program: programExports(data.program), engine: data.engine };
+      modules = { program: programExports(data.program), engine: data.engine, compiled: data.program };
       return;
     }
     if (data.part === 'join') {
@@ -314,7 +324,7 @@ if (typeof importScripts === 'function') {
       if (data.id !== newest) return;
       const { id, part, typed, ground, wire } = data;
       const parts = simulator(modules.program, modules.engine, ground, wire);
-      const result = attempt(typed, ground, wire, () => parts[part](typed));
+      const result = attempt(typed, ground, wire, () => parts[part](typed), renew);
       if (part === 'pattern') return self.postMessage({ id, part, result });
       waiting.set(id, { ...waiting.get(id), request: data, sweep: result });
       finishIfComplete(id);

@@ -80,7 +80,7 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
     Object.assign(simulated.dataset, {
       designMhz: result.designMhz, designSwr: result.swr50, resistance: result.r, reactance: result.x,
       minimumMhz: result.minimum.mhz, minimumSwr: result.minimum.swr, gainDbi: result.gain,
-      frontBackDb: result.frontBack, centreMhz: result.centre.text,
+      frontBackDb: result.frontBack, ...(result.centre.text === null ? {} : { centreMhz: result.centre.text }),
     });
     const sign = result.x < 0 ? '\u2212' : '+';
     const offset = (result.minimum.mhz / result.designMhz - 1) * 100;
@@ -95,11 +95,17 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
         `(${offset >= 0 ? '+' : '\u2212'}${fixed(Math.abs(offset), 1)} %), with a gain of ${fixed(result.minimum.gain, 2)} dBi ` +
         `and front-to-back ${fixed(result.minimum.frontBack, 2)} dB.${span}`,
     ];
-    const centre = element('p', { class: 'centre' },
-      `To centre the SWR minimum on ${result.typed} MHz, design for ${result.centre.text} MHz. `);
-    const button = element('button', { type: 'button', id: 'centre' }, `Design ${result.centre.text} MHz`);
-    button.addEventListener('click', () => designAgain(result.centre.text));
-    centre.append(button);
+    let centre;
+    if (result.centre.text === null) {
+      centre = element('p', { class: 'centre' },
+        `No design centres the SWR minimum on ${result.typed} MHz: ${result.centre.reason}.`);
+    } else {
+      centre = element('p', { class: 'centre' },
+        `To centre the SWR minimum on ${result.typed} MHz, design for ${result.centre.text} MHz. `);
+      const button = element('button', { type: 'button', id: 'centre' }, `Design ${result.centre.text} MHz`);
+      button.addEventListener('click', () => designAgain(result.centre.text));
+      centre.append(button);
+    }
     simulated.replaceChildren(
       swrPlot(result), patternPlot(result),
       ...words.map((text) => element('p', {}, text)), centre,
