@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "number_text/char_source.h"
+#include "console/char_source.h"
 #include "number_text/display.h"
 #include "number_text/reader.h"
 

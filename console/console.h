@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/char_source.h"
+
 namespace quentravolis::console {
 
 inline constexpr std::size_t block_characters = 512;
@@ -27,7 +29,6 @@ class Output {
   // Writes out what is held. Returns the error number of the first failed
   // write of the whole run, or 0.
   int finish();
-  Mode mode() const { return mode_; }
 
  private:
   void pass_on(const char* bytes, std::size_t size);
@@ -47,18 +48,26 @@ void write_error_line(std::string_view text);
 // Whether a descriptor is a character device (a terminal, /dev/null, ...).
 bool is_character_device(int descriptor);
 
-// Standard input for the number reader. Input that is not ready yet is
-// waited for; a read that fails ends the input and is kept, so that the run
-// reports it instead of reading an empty input.
+// Standard input for the number reader, through a buffer of its own. Input
+// that is not ready yet is waited for; a read that fails ends the input and
+// is kept, so that the run reports it instead of reading an empty input.
 class Input {
  public:
-  // The reader's refill function, `input` pointing to an Input.
-  static std::size_t refill(void* input, char* buffer, std::size_t capacity);
+  Input() : source_(refill, this, buffer_, sizeof buffer_) {}
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // The characters of standard input; nothing is read before the first look.
+  CharSource& source() { return source_; }
   // The error number of the read that failed, or 0.
   int error() const { return error_; }
 
  private:
+  static std::size_t refill(void* input, char* buffer, std::size_t capacity);
+
   int error_ = 0;
+  char buffer_[16384];  // what one read may take
+  CharSource source_;
 };
 
 // Puts the standard streams in the state the program needs (binary mode

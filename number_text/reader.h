@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "number_text/char_source.h"
+#include "console/char_source.h"
 #include "soft_float/binary.h"
 #include "soft_float/fault.h"
 

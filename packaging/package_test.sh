@@ -48,6 +48,16 @@ if command -v man >/dev/null; then
   grep -q 'quentravolis' "$scratch/page.txt" || { echo "the installed page shows nothing"; exit 1; }
 fi
 
+# The performance study, where the manual page says it is: every file its
+# report links to installed beside it.
+study=$prefix/share/doc/quentravolis
+[ -f "$study/performance.md" ] || { echo "not installed: share/doc/quentravolis/performance.md"; exit 1; }
+links=0
+for linked in $(grep -oE '\]\([^):]+\)' "$study/performance.md" | sed 's/^](//; s/)$//'); do
+  [ -f "$study/$linked" ] || { echo "performance.md links to $linked, which is not installed beside it"; exit 1; }
+  links=$((links + 1))
+done
+
 status=0
 printf '14.2\n' | "$program" >"$scratch/run.txt" || status=$?
 [ "$status" -eq 0 ] || { echo "installed program exited with $status"; exit 1; }
@@ -57,4 +67,5 @@ if [ ! -f "$golden" ]; then
   printf '14.2\n' | "$build/quentravolis" >"$golden"
 fi
 cmp "$golden" "$scratch/run.txt" || { echo "the installed program's transcript differs from $golden"; exit 1; }
-echo "installed (${mode}): ${program#"$scratch"/}, ${pages[0]#"$scratch"/}; 14.2 transcript matches"
+echo "installed (${mode}): ${program#"$scratch"/}, ${pages[0]#"$scratch"/}, ${study#"$scratch"/}/performance.md" \
+  "and the $links files it links to; 14.2 transcript matches"

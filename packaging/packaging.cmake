@@ -39,6 +39,18 @@ if(NOT WIN32)
   install(FILES ${installed_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# The performance study beside the program, where the manual page points:
+# the report, its table and its plots, uncompressed so that the report's
+# links to the others still work.
+file(GLOB QUENTRAVOLIS_STUDY_PLOTS ${CMAKE_CURRENT_SOURCE_DIR}/docs/*.svg)
+set(QUENTRAVOLIS_STUDY_DOCUMENTS ${CMAKE_CURRENT_SOURCE_DIR}/docs/performance.md
+  ${CMAKE_CURRENT_SOURCE_DIR}/docs/performance.tsv ${QUENTRAVOLIS_STUDY_PLOTS})
+if(WIN32)
+  install(FILES ${QUENTRAVOLIS_STUDY_DOCUMENTS} DESTINATION docs)
+else()
+  install(FILES ${QUENTRAVOLIS_STUDY_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 # The package's copyright file in Debian's machine-readable form, its text
 # taken from LICENSE so that the two cannot drift apart.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE license)
@@ -103,8 +115,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies as dpkg-shlibdeps finds them in the built program: none for
 # the static program, the C library's package for a shared one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+# A cross build's package is for Debian's name of its target.
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "aarch64-linux-gnu")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+elseif(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
 endif()
 include(CPack)
 

@@ -7,6 +7,56 @@ job_count() { nproc 2>/dev/null || echo 2; }
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(job_count)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(job_count)}
 
+# The name of a script (this one unless a path is given) as its messages
+# begin with it: without its folder, number and suffix (scripts/stages/
+# 60-platforms.sh is "platforms").
+script_name() {
+  local name=${1:-$0}
+  name=${name##*/}
+  name=${name%.sh}
+  echo "${name#[0-9][0-9]-}"
+}
+
+# Ends the script with one line on standard error naming what failed.
+fail() {
+  echo "$(script_name): FAILED: $*" >&2
+  exit 1
+}
+
+# Runs a step quietly: its output goes to $step_log, which is shown only when
+# the step fails, and then the script fails.
+step_log=build/step.log
+quiet() {
+  mkdir -p "$(dirname "$step_log")"
+  "$@" >"$step_log" 2>&1 && return 0
+  cat "$step_log"
+  fail "$*"
+}
+
+# Under CI (CI set to anything but "false": CI systems say "true", some "1")
+# every stage must run, so none may be left out.
+refuse_skip_under_ci() {
+  [ -z "${1:-}" ] && return 0
+  [ -z "${CI:-}" ] || [ "$CI" = false ] && return 0
+  echo "$(script_name): under CI no stage may be left out (QUENTRAVOLIS_SKIP=\"$1\")" >&2
+  return 1
+}
+
+# The Debian packages each kind of build needs, named once.
+# Native builds and their tests.
+native_test_packages=(cmake g++ make libgtest-dev libgmock-dev libmpfr-dev bats)
+# The aarch64 cross compiler and its C library.
+aarch64_packages=(g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6-dev-arm64-cross)
+# The Windows cross compiler, its C library and the compiler's runtime.
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev gcc-mingw-w64-x86-64-posix-runtime
+  binutils-mingw-w64-x86-64)
+# The wasm32-wasi build with Debian's clang 14, and node that makes the page.
+wasm_packages=(clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
+  libclang-rt-14-dev-wasm32 nodejs)
+# The three browser engines the page is tested in (WebKit's driver under a
+# virtual display), the printed page's reader, and fonts for stable layouts.
+browser_packages=(chromium chromium-driver firefox-esr webkit2gtk-driver xvfb poppler-utils fonts-dejavu-core)
+
 # Runs a command as root: itself when root already, else through sudo.
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -17,14 +67,15 @@ as_root() {
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 
 # apt-get update does not wait for the lock of the package lists itself:
-# this waits up to ten minutes for it, and tries once more after a failure
-# of another kind.
+# this waits up to ten minutes for it, looking again every
+# $lock_retry_seconds, and tries once more after a failure of another kind.
+lock_retry_seconds=10
 update_package_lists() {
   local output failures=0 waited
-  for ((waited = 0; ; waited += 10)); do
+  for ((waited = 0; ; waited += lock_retry_seconds)); do
     output=$(as_root "${apt[@]}" update -qq 2>&1) && return 0
     if [[ $output == *"Unable to lock"* ]] && ((waited < 600)); then
-      sleep 10
+      sleep "$lock_retry_seconds"
       continue
     fi
     printf '%s\n' "$output" >&2

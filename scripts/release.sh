@@ -5,66 +5,61 @@
 # the same bytes: every date is the last commit's, source paths are mapped
 # out of the programs, archive members have a fixed order, owner and time.
 #   bash scripts/release.sh [CMAKE ARGUMENT...]
-# The arguments go to every build, e.g.
+# The arguments go to every build's configure, e.g.
 #   -DQUENTRAVOLIS_MAINTAINER="Your Name <you@example.net>" for the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
+# The Linux platforms, one a line: Debian's name of the architecture (the
+# preset dist-deb-ARCH builds its package), the machine's (dist-static-MACHINE
+# builds its static program), the package of the C library that the static
+# program carries, and the cross compiler's packages where there is one.
+linux_platforms=(
+  "amd64 x86_64 libc6-dev"
+  "arm64 aarch64 libc6-dev-arm64-cross ${aarch64_packages[*]}"
+)
+
 # Every build but the amd64 ones is a cross build from x86-64.
 if [ "$(dpkg --print-architecture)" != amd64 ]; then
-  echo "release: FAILED: the release is built on an amd64 Debian machine, not $(dpkg --print-architecture)" >&2
-  exit 1
+  fail "the release is built on an amd64 Debian machine, not $(dpkg --print-architecture)"
 fi
-
-# dpkg-shlibdeps computes the arm64 package's Depends from dpkg's own arm64
-# C library, installed beside this machine's.
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" dpkg --add-architecture arm64
-  unset QUENTRAVOLIS_APT_UPDATED
-fi
-need_packages cmake make g++ git gzip tar zip file binutils dpkg-dev \
-  g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6:arm64 \
-  g++-mingw-w64-x86-64-posix libc6-dev libc6-dev-arm64-cross mingw-w64-x86-64-dev \
-  gcc-mingw-w64-x86-64-posix-runtime \
-  clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs
+packages=(cmake make g++ git gzip tar zip file binutils dpkg-dev "${windows_packages[@]}" "${wasm_packages[@]}")
+for platform in "${linux_platforms[@]}"; do
+  read -r arch _ more <<<"$platform"
+  read -ra more <<<"$more"
+  packages+=("${more[@]}")
+  # dpkg-shlibdeps computes a cross package's Depends from dpkg's own C
+  # library for its architecture, installed beside this machine's.
+  if [ "$arch" != amd64 ]; then
+    need_foreign_architecture "$arch"
+    packages+=("libc6:$arch")
+  fi
+done
+need_packages "${packages[@]}"
 
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export TZ=UTC LC_ALL=C
 umask 022
-aarch64=(--toolchain cmake/toolchains/aarch64-linux-gnu.cmake)
-windows=(--toolchain cmake/toolchains/x86_64-w64-mingw32.cmake)
 stage=build/dist-stage
+step_log=$stage/step.log
 rm -rf dist "$stage"
 mkdir -p dist "$stage"
 
-# Runs a step quietly; its output is shown only when it fails.
-quiet() {
-  if ! "$@" >"$stage/step.log" 2>&1; then
-    cat "$stage/step.log"
-    echo "release: FAILED: $*" >&2
-    exit 1
-  fi
-}
-
-# build NAME [CMAKE ARGUMENT...]: a fresh release build of the program, its
-# manual page and its package documents in build/dist-NAME.
+# build PRESET: a fresh build by the workflow PRESET (build/PRESET), with
+# this script's arguments given to its first configure.
 build() {
-  local dir=build/dist-$1
-  shift
-  rm -rf "$dir"
-  quiet cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUENTRAVOLIS_TESTS=OFF "$@" "${arguments[@]}"
-  quiet cmake --build "$dir" -j "$(job_count)"
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+  rm -rf "build/$1"
+  [ ${#arguments[@]} -eq 0 ] || quiet cmake --preset "$1" "${arguments[@]}"
+  quiet cmake --workflow --preset "$1"
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$1/CMakeCache.txt")
 }
 
-# installed NAME: the stripped program of build/dist-NAME as cmake --install
+# installed PRESET: the stripped program of build/PRESET as cmake --install
 # leaves it, in the folder it prints.
 installed() {
   rm -rf "$stage/install-$1"
-  quiet cmake --install "build/dist-$1" --strip --prefix "$PWD/$stage/install-$1"
+  quiet cmake --install "build/$1" --strip --prefix "$PWD/$stage/install-$1"
   echo "$stage/install-$1"
 }
 
@@ -85,31 +80,32 @@ archive_tree() {
 # crlf: text with Windows line ends.
 crlf() { sed 's/$/\r/'; }
 
-# deb ARCH [CMAKE ARGUMENT...]: the Debian package for ARCH, linked against
-# the shared C library with Debian's hardening flags for ARCH.
+# deb ARCH: the Debian package for ARCH, linked against the shared C library
+# with Debian's hardening flags for ARCH.
 deb() {
-  local arch=$1
-  shift
-  local flags=(env DEB_HOST_ARCH="$arch" DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get)
-  build "deb-$arch" -DQUENTRAVOLIS_STATIC=OFF \
-    -DCMAKE_CXX_FLAGS="$("${flags[@]}" CPPFLAGS) $("${flags[@]}" CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$("${flags[@]}" LDFLAGS)" "$@"
-  local dir=build/dist-deb-$arch
-  DEB_HOST_ARCH=$arch quiet cpack -G DEB --config "$dir/CPackConfig.cmake" -B "$dir/cpack"
-  cp "$dir/cpack/quentravolis_${version}_$arch.deb" dist/
+  build "dist-deb-$1"
+  cp "build/dist-deb-$1/cpack/quentravolis_${version}_$1.deb" dist/
 }
 
-# tarball MACHINE [CMAKE ARGUMENT...]: the static program for Linux on
-# MACHINE, with its manual page, the README and the licence.
+# study_documents DIR: the performance study, as the Debian package has it
+# in /usr/share/doc/quentravolis, in DIR/docs.
+study_documents() {
+  mkdir -p "$1/docs"
+  cp docs/performance.md docs/performance.tsv docs/*.svg "$1/docs/"
+}
+
+# tarball MACHINE C_LIBRARY: the static program for Linux on MACHINE, with
+# its manual page, a user's README, the performance study and the licence,
+# which names the C library.
 tarball() {
-  local machine=$1
-  shift
-  build "static-$machine" "$@"
+  local machine=$1 c_library=$2
+  build "dist-static-$machine"
   local name=quentravolis-$version-linux-$machine
   local top=$stage/$name
   mkdir -p "$top"
-  cp "$(installed "static-$machine")/bin/quentravolis" man/quentravolis.1 "$top/"
-  cp README.md "$top/README.md"
+  cp "$(installed "dist-static-$machine")/bin/quentravolis" man/quentravolis.1 "$top/"
+  cp packaging/linux/README "$top/README"
+  study_documents "$top"
   { cat LICENSE
     sed "s/@C_LIBRARY@/$(package_source "$c_library")/" packaging/notices/linux-static.txt
   } >"$top/LICENSE.txt"
@@ -118,17 +114,20 @@ tarball() {
     --format=gnu -cf - "$name" | gzip -9n >"dist/$name.tar.gz"
 }
 
-# windows_zip: the static program for 64-bit Windows at the top of a zip,
-# with a README for the Command Prompt and a .cmd for a double click.
+# windows_zip: the static program for 64-bit Windows in the one folder of a
+# zip, with a README for the Command Prompt and PowerShell, a .cmd for a
+# double click and the performance study.
 windows_zip() {
-  # Stripped by the linker: strip(1) would stamp the program with a time.
-  build windows "${windows[@]}" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
+  # Stripped by the linker (the preset): strip(1) would stamp the program
+  # with a time.
+  build dist-windows
   local name=quentravolis-$version-win64
   local top=$stage/$name
   mkdir -p "$top"
   cp build/dist-windows/quentravolis.exe "$top/"
   sed "s/@VERSION@/$version/" packaging/windows/README.txt | crlf >"$top/README.txt"
   crlf <packaging/windows/run-quentravolis.cmd >"$top/run-quentravolis.cmd"
+  study_documents "$top"
   { cat LICENSE
     sed -e "s/@C_LIBRARY@/$(package_source mingw-w64-x86-64-dev)/" \
       -e "s/@GCC_RUNTIME@/$(package_source gcc-mingw-w64-x86-64-posix-runtime)/" packaging/notices/windows.txt
@@ -136,7 +135,10 @@ windows_zip() {
   } | crlf >"$top/LICENSE.txt"
   archive_tree "$top"
   rm -f "dist/$name.zip"
-  (cd "$top" && zip -X -9 -q "../../../dist/$name.zip" quentravolis.exe run-quentravolis.cmd README.txt LICENSE.txt)
+  # Members named one by one (a glob sorts in the C locale): their order is
+  # fixed, not the file system's.
+  (cd "$stage" && zip -X -9 -q "../../dist/$name.zip" "$name/" "$name/quentravolis.exe" \
+    "$name/run-quentravolis.cmd" "$name/README.txt" "$name/LICENSE.txt" "$name/docs/" "$name"/docs/*)
 }
 
 # web_page: the web edition, one HTML file with the program and the
@@ -144,7 +146,7 @@ windows_zip() {
 # engine is built from Debian's source package, which apt-get source fetches.
 web_page() {
   need_source_archive
-  build web --toolchain cmake/toolchains/wasm32-wasi.cmake
+  build dist-web
   cp build/dist-web/quentravolis.html "dist/quentravolis-$version.html"
   local nec2c
   nec2c="nec2c $(sed -n 's/^QUENTRAVOLIS_NEC2C_VERSION:STRING=//p' build/dist-web/CMakeCache.txt)"
@@ -159,10 +161,11 @@ sums() {
 }
 
 arguments=("$@")
-deb amd64
-deb arm64 "${aarch64[@]}"
-c_library=libc6-dev tarball x86_64
-c_library=libc6-dev-arm64-cross tarball aarch64 "${aarch64[@]}"
+for platform in "${linux_platforms[@]}"; do
+  read -r arch machine c_library _ <<<"$platform"
+  deb "$arch"
+  tarball "$machine" "$c_library"
+done
 windows_zip
 web_page
 sums

@@ -9,28 +9,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-stage_name() {
-  local name=${1##*/}
-  name=${name#*-}
-  echo "${name%.sh}"
-}
 read -ra skip <<<"${QUENTRAVOLIS_SKIP:-}"
 for name in "${skip[@]}"; do
   compgen -G "scripts/stages/*-$name.sh" >/dev/null ||
     { echo "test: QUENTRAVOLIS_SKIP names no stage \"$name\"; the stages:" \
-      "$(for stage in scripts/stages/*.sh; do stage_name "$stage"; done | paste -sd' ')" >&2; exit 1; }
+      "$(for stage in scripts/stages/*.sh; do script_name "$stage"; done | paste -sd' ')" >&2; exit 1; }
 done
-if [ ${#skip[@]} -gt 0 ] && [ -n "${CI:-}" ] && [ "$CI" != false ]; then
-  echo "test: under CI no stage may be left out (QUENTRAVOLIS_SKIP=\"${QUENTRAVOLIS_SKIP}\")" >&2
-  exit 1
-fi
+refuse_skip_under_ci "${skip[*]}" || exit 1
 
-need_packages cmake g++ make libgtest-dev libgmock-dev libmpfr-dev
+need_packages "${native_test_packages[@]}"
 cmake --workflow --preset release
 
 left_out=()
 for stage in scripts/stages/*.sh; do
-  name=$(stage_name "$stage")
+  name=$(script_name "$stage")
   if [[ " ${skip[*]} " == *" $name "* ]]; then
     echo "=== ${stage##*/}: left out (QUENTRAVOLIS_SKIP)"
     left_out+=("$name: $(sed -n 's/^# Proves: //p' "$stage")")

@@ -4,9 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "number_text/char_source.h"
+#include "console/char_source.h"
 #include "number_text/display.h"
-#include "number_text/reader.h"
 #include "work/fault_word.h"
 
 namespace quentravolis::study {
@@ -169,13 +168,16 @@ std::string deck(const Dimensions& set, const Geometry& geometry, const DeckOpti
 
 std::variant<float, std::string> read_frequency(std::string_view text) {
   CharSource source(text);
-  const auto read = read_number(source);
+  const auto read = read_design_frequency(source);
   std::string why = "'";
   why += text;
   why += "'";
   if (read.fault) return why + ": the number ends in a floating-point fault" + in_brackets(fault_word(*read.fault));
-  if (!read.value || source.taken() != text.size()) return why + " is not a frequency in MHz";
-  return *read.value;
+  // With no number the program designs for not a number; the tool wants one
+  // typed, so a not-a-number that the text does not spell is no frequency.
+  const bool typed = !std::isnan(read.value) || text.find("NAN") != std::string_view::npos;
+  if (!typed || source.taken() != text.size()) return why + " is not a frequency in MHz";
+  return read.value;
 }
 
 }  // namespace quentravolis::study

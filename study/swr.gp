@@ -1,5 +1,5 @@
-# SWR against frequency for the 14.2 MHz design, from study.sh's curves
-# (MHz, SWR 50, SWR 70). Set before: free, half, one (files), design,
+# SWR against frequency for the 14.2 MHz design, from the cases' curves
+# (MHz, SWR 50, SWR 70; see nec_results.cpp). Set before: free, half, one (files), design,
 # minimum (MHz) and lowest (the SWR there).
 set terminal svg size 720,440 font "sans,12" background "white"
 set encoding utf8

@@ -73,14 +73,13 @@ TEST(Input, KeepsTheErrorOfAFailedRead) {
   const int saved = _dup(0);
   ASSERT_EQ(_dup2(ends[1], 0), 0);
   Input in;
-  char buffer[16];
-  const std::size_t got = Input::refill(&in, buffer, sizeof buffer);
+  const int got = in.source().peek();
   const int error = in.error();
   _dup2(saved, 0);
   _close(saved);
   _close(ends[0]);
   _close(ends[1]);
-  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(got, CharSource::end);
   EXPECT_NE(error, 0);
 }
 

@@ -1,12 +1,14 @@
 // Whole runs of the built program that the transcript suite cannot express:
 // an argument, a pipe watched while the program waits, a reader that has
-// gone (SIGPIPE), a pseudo-terminal.
+// gone (SIGPIPE), a pseudo-terminal on either side, the processor time of a
+// wait.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +181,25 @@ std::string read_rest(int master) {
   return got;
 }
 
+// A pseudo-terminal in raw mode, so that the bytes on the screen side (the
+// master) are the program's own and what is sent there arrives unchanged.
+struct Terminal {
+  int master = -1;
+  int slave = -1;
+};
+
+Terminal open_terminal() {
+  Terminal t;
+  t.master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0) return t;
+  t.slave = open(ptsname(t.master), O_RDWR | O_NOCTTY);
+  termios raw{};
+  tcgetattr(t.slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(t.slave, TCSANOW, &raw);
+  return t;
+}
+
 // On a terminal the prompt stands complete before any input is sent, a
 // fault of the figures leaves the dialogue up to the heading on the screen,
 // and a number the reader cannot hold leaves only the prompt: its fault is
@@ -195,17 +216,8 @@ TEST(Run, TerminalShowsThePromptBeforeInput) {
   for (const Case& c : {Case{"14.2\n", typical, ""},
                         Case{"0\n", golden("screen_0.txt"), "Floating point error: Divide by 0.\r\n"},
                         Case{"2e4932\n", up_to_prompt, "Floating point error: Overflow.\r\n"}}) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    const auto [master, slave] = open_terminal();
     ASSERT_GE(slave, 0);
-    // Raw, so that the bytes on the screen side are the program's own.
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
     TempFile err;
     const pid_t child = start(slave, slave, err.descriptor());
     close(slave);
@@ -224,23 +236,81 @@ TEST(Run, TerminalShowsThePromptBeforeInput) {
   }
 }
 
+// How standard output is written follows what standard output is, whatever
+// standard input is: from a file onto a terminal the dialogue up to the
+// heading stands on the screen before the fault, and from a terminal into a
+// file a faulty run leaves the file empty.
+TEST(Run, OutputKindAloneDecidesHowItIsWritten) {
+  const std::string fault = "Floating point error: Divide by 0.\r\n";
+  {
+    const auto [master, slave] = open_terminal();
+    ASSERT_GE(slave, 0);
+    TempFile in, err;
+    in.fill("0\n");
+    int status = 0;
+    waitpid(start(in.descriptor(), slave, err.descriptor()), &status, 0);
+    close(slave);
+    EXPECT_EQ(exit_status(status), 1);
+    EXPECT_EQ(read_rest(master), golden("screen_0.txt")) << "input from a file, output on a terminal";
+    EXPECT_EQ(read_file(err.path()), fault);
+    close(master);
+  }
+  {
+    const auto [master, slave] = open_terminal();
+    ASSERT_GE(slave, 0);
+    TempFile out, err;
+    const pid_t child = start(slave, out.descriptor(), err.descriptor());
+    close(slave);
+    ASSERT_EQ(write(master, "0\n", 2), 2);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(exit_status(status), 1);
+    EXPECT_EQ(read_file(out.path()), "") << "input from a terminal, output into a file";
+    EXPECT_EQ(read_file(err.path()), fault);
+    close(master);
+  }
+}
+
+// The processor time a finished child used, in milliseconds.
+long cpu_milliseconds(const rusage& usage) {
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 // A non-blocking standard input, as a program that started this one may
-// leave it, says "not yet" until the number arrives; the run waits for it.
-TEST(Run, InputNotReadyYetIsWaitedFor) {
-  int in[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
-  TempFile out, err;
-  const pid_t child = start(in[0], out.descriptor(), err.descriptor());
-  close(in[0]);
-  usleep(200'000);
-  EXPECT_EQ(write(in[1], "14.2\n", 5), 5) << "the program did not wait for its input";
-  close(in[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_EQ(exit_status(status), 0);
-  EXPECT_EQ(read_file(out.path()), golden("cases/typical.out"));
-  EXPECT_EQ(read_file(err.path()), "");
+// leave it, says "not yet" until the number arrives; the run sleeps until
+// then, rather than asking again and again. The waiting run may cost a
+// little more than one whose input is there at once, but nothing near the
+// time it waited.
+TEST(Run, InputNotReadyYetIsWaitedForAsleep) {
+  constexpr long held_milliseconds = 500;
+  long cost[2] = {};  // input there at once, input held back
+  for (const long held : {0L, held_milliseconds}) {
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
+    if (held == 0) {
+      ASSERT_EQ(write(in[1], "14.2\n", 5), 5);
+    }
+    TempFile out, err;
+    const pid_t child = start(in[0], out.descriptor(), err.descriptor());
+    close(in[0]);
+    if (held > 0) {
+      usleep(static_cast<useconds_t>(held * 1000));
+      EXPECT_EQ(write(in[1], "14.2\n", 5), 5) << "the program did not wait for its input";
+    }
+    close(in[1]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    EXPECT_EQ(exit_status(status), 0);
+    EXPECT_EQ(read_file(out.path()), golden("cases/typical.out"));
+    EXPECT_EQ(read_file(err.path()), "");
+    cost[held > 0] = cpu_milliseconds(usage);
+  }
+  EXPECT_LT(cost[1], cost[0] + held_milliseconds / 5)
+      << "processor time: " << cost[0] << " ms with the input there at once, " << cost[1] << " ms waiting "
+      << held_milliseconds << " ms for it";
 }
 
 // Input that cannot be read is a failure, not an empty input: the run ends

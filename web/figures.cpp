@@ -4,13 +4,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "console/console.h"
 #include "number_text/display.h"
 #include "number_text/metres.h"
-#include "number_text/reader.h"
 #include "work/dimensions.h"
 #include "work/fault_word.h"
 
@@ -52,14 +50,12 @@ const char* fault(quentravolis::Fault what) {
 extern "C" __attribute__((export_name("figures"))) const char* figures() {
   length = 0;
   text[0] = '\0';
-  static char input[16384];
   console::Input in;
-  quentravolis::CharSource source(console::Input::refill, &in, input, sizeof input);
-  const auto read = quentravolis::read_number(source);
+  const auto frequency = quentravolis::read_design_frequency(in.source());
   // The page gives the typed text, which is always read; a run that failed
   // to read would show its own report and no drawing is asked of it.
-  if (read.fault) return fault(*read.fault);
-  const auto design = quentravolis::compute_dimensions(quentravolis::design_frequency(read.value));
+  if (frequency.fault) return fault(*frequency.fault);
+  const auto design = quentravolis::compute_dimensions(frequency.value);
   if (design.fault) return fault(*design.fault);
   figure("driven", design.value.halfwave);
   figure("leg", design.value.lega);

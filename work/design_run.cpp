@@ -7,13 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "console/console.h"
 #include "include/preamble"
 #include "number_text/display.h"
-#include "number_text/reader.h"
 #include "work/closing.h"
 #include "work/dimensions.h"
 #include "work/fault_word.h"
@@ -40,12 +38,6 @@ void introduce(console::Output& out) {
 }
 
 void prompt(console::Output& out) { out.write("Please enter frequency in MHZ. ->  "); }
-
-quentravolis::Outcome<std::optional<float>> read_frequency(console::Input& in) {
-  static char input[16384];
-  quentravolis::CharSource source(console::Input::refill, &in, input, sizeof input);
-  return quentravolis::read_number(source);
-}
 
 void heading(console::Output& out) {
   out.write("\n");
@@ -114,13 +106,12 @@ int main() {
   introduce(out);
   prompt(out);
   console::Input in;
-  const auto read = read_frequency(in);
+  const auto frequency = quentravolis::read_design_frequency(in.source());
   if (in.error()) return report_read_error(out, in.error());
-  if (read.fault) return report_fault(out, *read.fault);
-  const float frequency = quentravolis::design_frequency(read.value);
+  if (frequency.fault) return report_fault(out, *frequency.fault);
 
   heading(out);
-  const auto dimensions = quentravolis::compute_dimensions(frequency);
+  const auto dimensions = quentravolis::compute_dimensions(frequency.value);
   if (dimensions.fault) return report_fault(out, *dimensions.fault);
 
   results(out, dimensions.value);

@@ -1,5 +1,8 @@
 #include "work/dimensions.h"
 
+#include <limits>
+
+#include "number_text/reader.h"
 #include "soft_float/binary.h"
 #include "soft_float/extended.h"
 
@@ -38,6 +41,11 @@ Outcome<Dimensions> compute_dimensions(float frequency) {
       store(set.director, round_result_to_single(extended_difference(operand(set.halfwave), operand(set.dir))), fault) &&
       store(set.space, round_result_to_single(extended_quotient(operand(set.lega), twice)), fault);
   return {set, fault};
+}
+
+Outcome<float> read_design_frequency(CharSource& in) {
+  const auto read = read_number(in);
+  return {read.value.value_or(std::numeric_limits<float>::quiet_NaN()), read.fault};
 }
 
 }  // namespace quentravolis

@@ -2,10 +2,9 @@
 #pragma once
 
 #include <array>
-#include <limits>
-#include <optional>
 #include <string_view>
 
+#include "console/char_source.h"
 #include "soft_float/fault.h"
 
 namespace quentravolis {
@@ -44,11 +43,10 @@ struct Dimensions {
 // enough that a length leaves the single range is overflow.
 Outcome<Dimensions> compute_dimensions(float frequency);
 
-// The frequency the run designs for: the number read, or, with no number
-// typed, not a number, which the computation reports as it reports any
-// invalid operand.
-inline float design_frequency(const std::optional<float>& read) {
-  return read.value_or(std::numeric_limits<float>::quiet_NaN());
-}
+// Reads the frequency the run designs for: the number read, or, with no
+// number typed, not a number, which the computation reports as it reports
+// any invalid operand; or the overflow fault of the reader's scaling, which
+// the run reports before its heading.
+Outcome<float> read_design_frequency(CharSource& in);
 
 }  // namespace quentravolis

@@ -6,7 +6,7 @@
 # /usr/lib/wasm32-wasi, where clang looks by itself for this target.
 #
 # The program is a WASI command, quentravolis.wasm; tests run it under
-# node's WASI (web/wasi-run.sh), and web/ makes the page from it.
+# node's WASI (cmake/runners/wasi-run.sh), and web/ makes the page from it.
 set(CMAKE_SYSTEM_NAME Generic)  # CMake 3.25 has no platform file for WASI
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 

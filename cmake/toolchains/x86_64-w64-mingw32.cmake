@@ -1,7 +1,7 @@
 # Cross build for 64-bit Windows with Debian's g++-mingw-w64-x86-64 (its
 # posix-threads variant). Everything is linked statically, so the .exe needs
 # no runtime DLLs beside it. Tests run on the build machine through wine64
-# (Debian's wine64), by cmake/wine-run.sh.
+# (Debian's wine64), by cmake/runners/wine-run.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
@@ -17,4 +17,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../runners/wine-run.sh)

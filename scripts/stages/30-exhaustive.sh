@@ -7,12 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
-need_packages cmake g++ make libgtest-dev libgmock-dev libmpfr-dev
+need_packages "${native_test_packages[@]}"
 # The budget (1800 s unless QUENTRAVOLIS_SWEEP_BUDGET says otherwise) stops
 # only a machine far smaller than two cores early.
 cmake --preset release -DQUENTRAVOLIS_SWEEP_BUDGET="${QUENTRAVOLIS_SWEEP_BUDGET:-1800}" >/dev/null
 cmake --build --preset release --target sweep
 start=$(date +%s)
-ctest --test-dir build/release -L exhaustive --output-on-failure -V |
+ctest --preset exhaustive |
   grep -E 'sweep:|DIFFERENCE|tests passed|tests failed|Skipped|\*\*\*'
 echo "exhaustive: $(($(date +%s) - start)) s on $(job_count) cores"

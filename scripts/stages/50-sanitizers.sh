@@ -6,5 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
-need_packages cmake g++ make libgtest-dev libgmock-dev libmpfr-dev
+need_packages "${native_test_packages[@]}"
 cmake --workflow --preset sanitize

@@ -3,9 +3,9 @@
 # program passes the whole-run suite on its platform: the amd64 .deb
 # installed by dpkg into a throwaway root, the arm64 .deb's program under
 # qemu-aarch64, the static programs of both tarballs, and the .exe from the
-# zip under wine. lintian passes both packages without an error or a
-# warning, and a second release from a clone in another folder, made later,
-# gives the same bytes.
+# zip's one folder under wine; each package carries the performance study.
+# lintian passes both packages without an error or a warning, and a second
+# release from a clone in another folder, made later, gives the same bytes.
 # Proves: every release artifact works on its platform, is lintian-clean and reproducible
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,10 +15,6 @@ SECONDS=0
 
 scratch_with_wine_prefix
 
-fail() {
-  echo "release: FAILED: $*" >&2
-  exit 1
-}
 check=tests/transcripts/check.sh
 [ -f "$check" ] || fail "$check (the whole-run suite) is missing"
 
@@ -42,6 +38,25 @@ section() {
   return 0
 }
 
+# study_files: the performance study's files in docs/, in the C locale's
+# order.
+study_files() {
+  (cd docs && printf '%s\n' performance.md performance.tsv *.svg | LC_ALL=C sort)
+}
+
+# study_documents WHAT DIR: DIR holds the performance study of docs/, byte
+# for byte, and nothing else.
+study_documents() {
+  local expected listed document
+  expected=$(study_files | tr '\n' ' ')
+  listed=$(cd "$2" && ls | LC_ALL=C sort | tr '\n' ' ')
+  [ "$listed" = "$expected" ] || fail "$1 holds $listed, not the study's $expected"
+  for document in $expected; do
+    cmp -s "docs/$document" "$2/$document" || fail "$1/$document differs from docs/$document"
+  done
+  echo "$1: the performance study, $expected"
+}
+
 # expect_file WHAT FILE PATTERN: file(1) says what FILE is.
 expect_file() {
   local said
@@ -55,9 +70,13 @@ bash scripts/release.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/dist-deb-amd64/CMakeCache.txt)
 
 section "lintian --pedantic"
-lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/*.deb 2>&1 |
-  grep -v '^running with root privileges' | tee "$work/lintian.txt"
-[ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian"
+# Its report is read as well as its status: a tag that a profile or an
+# older lintian lets pass must still fail the release.
+status=0
+lintian --pedantic --display-info --show-overrides --fail-on error,warning dist/*.deb >"$work/lintian.txt" 2>&1 ||
+  status=$?
+grep -v '^running with root privileges' "$work/lintian.txt" || true
+[ "$status" -eq 0 ] || fail "lintian ended with status $status"
 ! grep -qE '^[EW]: ' "$work/lintian.txt" || fail "lintian reports an error or a warning"
 echo "lintian: no error, no warning on either package"
 
@@ -81,6 +100,11 @@ expect_file "installed program" "$root/usr/bin/quentravolis" 'x86-64.*dynamicall
 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quentravolis.1.gz" 2>&1 >/dev/null | grep . &&
   fail "the installed manual page warns"
 transcripts "the installed amd64 program" "$root/usr/bin/quentravolis"
+# The package's documents beside Debian's own two are the study's.
+mkdir "$work/deb-study"
+find "$root/usr/share/doc/quentravolis" -type f ! -name changelog.gz ! -name copyright \
+  -exec cp {} "$work/deb-study/" \;
+study_documents /usr/share/doc/quentravolis "$work/deb-study"
 dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --purge quentravolis | sed "s/^/  /"
 left=$(find "$root" -path "$admin" -prune -o -type f -print | wc -l)
 [ "$left" -eq 0 ] || fail "$left files stayed behind after dpkg --purge"
@@ -97,7 +121,9 @@ for machine in x86_64 aarch64; do
   name=quentravolis-$version-linux-$machine
   tar -C "$work" -xzf "dist/$name.tar.gz"
   listed=$(cd "$work/$name" && ls | tr '\n' ' ')
-  [ "$listed" = "LICENSE.txt README.md quentravolis quentravolis.1 " ] || fail "$name holds $listed"
+  [ "$listed" = "LICENSE.txt README docs quentravolis quentravolis.1 " ] || fail "$name holds $listed"
+  cmp -s packaging/linux/README "$work/$name/README" || fail "$name/README is not the user's README"
+  study_documents "$name/docs" "$work/$name/docs"
   grep -q 'GNU Lesser General Public License' "$work/$name/LICENSE.txt" ||
     fail "$name/LICENSE.txt does not name the C library's licence"
   emulator=()
@@ -108,20 +134,39 @@ done
 
 section "Windows zip under wine"
 zip=dist/quentravolis-$version-win64.zip
+# One folder, so that "Extract All" gives one.
+top=quentravolis-$version-win64
 members=$(zipinfo -1 "$zip" | tr '\n' ' ')
-[ "$members" = "quentravolis.exe run-quentravolis.cmd README.txt LICENSE.txt " ] || fail "the zip holds $members"
-unzip -q "$zip" -d "$work/win64"
+expected=$(printf "$top/%s " '' quentravolis.exe run-quentravolis.cmd README.txt LICENSE.txt docs/ \
+  $(study_files | sed 's#^#docs/#'))
+[ "$members" = "$expected" ] || fail "the zip holds $members, not $expected"
+unzip -q "$zip" -d "$work"
+win64=$work/$top
+echo "the zip's one folder: $top/"
 for text in README.txt run-quentravolis.cmd LICENSE.txt; do
-  ! grep -q $'[^\r]$' "$work/win64/$text" || fail "$text has a line without CR LF"
+  ! grep -q $'[^\r]$' "$win64/$text" || fail "$text has a line without CR LF"
 done
-grep -q 'Command Prompt' "$work/win64/README.txt" || fail "README.txt does not say how to use a Command Prompt"
-expect_file quentravolis.exe "$work/win64/quentravolis.exe" 'PE32\+ executable.*x86-64'
-stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$work/win64/quentravolis.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
+for topic in 'Command Prompt' PowerShell '\.\\quentravolis' SmartScreen 'More info' 'Run anyway' "$top"; do
+  grep -q "$topic" "$win64/README.txt" || fail "README.txt does not say $topic"
+done
+study_documents "$top/docs" "$win64/docs"
+expect_file quentravolis.exe "$win64/quentravolis.exe" 'PE32\+ executable.*x86-64'
+stamp=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$win64/quentravolis.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
 [ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "quentravolis.exe carries the time stamp $stamp"
 echo "quentravolis.exe: no link time stamp"
-transcripts "quentravolis.exe" cmake/wine-run.sh "$work/win64/quentravolis.exe"
+transcripts "quentravolis.exe" cmake/runners/wine-run.sh "$win64/quentravolis.exe"
+# The README's command for a design in a file, as it stands there: the
+# program's bytes, not PowerShell's re-encoding.
+redirect=$(grep -o 'cmd /c "quentravolis < in.txt > design.txt"' "$win64/README.txt") ||
+  fail "README.txt does not give cmd /c \"quentravolis < in.txt > design.txt\""
+cp tests/transcripts/cases/typical.in "$win64/in.txt"
+(cd "$win64" && "$OLDPWD/cmake/runners/wine-run.sh" cmd /c "quentravolis < in.txt > design.txt") ||
+  fail "README.txt's $redirect failed"
+cmp -s "$win64/design.txt" tests/transcripts/cases/typical.out || fail "README.txt's $redirect wrote other bytes"
+echo "README.txt's $redirect: the bytes of the typical transcript"
+rm "$win64/in.txt" "$win64/design.txt"
 # The .cmd for a double click: the design, then the wait for a key.
-(cd "$work/win64" && printf '14.2\r\n\r\n' | "$OLDPWD/cmake/wine-run.sh" cmd /c run-quentravolis.cmd) \
+(cd "$win64" && printf '14.2\r\n\r\n' | "$OLDPWD/cmake/runners/wine-run.sh" cmd /c run-quentravolis.cmd) \
   >"$work/cmd.txt" 2>&1 || fail "run-quentravolis.cmd failed: $(cat "$work/cmd.txt")"
 grep -q 'Length of Driven in feet ------->  33.0' "$work/cmd.txt" && grep -q 'Press any key' "$work/cmd.txt" ||
   fail "run-quentravolis.cmd did not show the design and wait for a key: $(cat "$work/cmd.txt")"

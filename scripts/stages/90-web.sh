@@ -13,24 +13,31 @@
 #   Debian's native nec2c on the decks the page asks for;
 # - the page's simulation against docs/performance.tsv, the frequency it
 #   proposes, and its decks against nec_deck's;
-# - the page in Debian's headless Chromium from disk, with the network
-#   blocked, the simulation panel too, screenshots under build/web-shots;
+# - the page from disk, with the network blocked, in Debian's three engines:
+#   headless Chromium and Firefox, and WebKitGTK's MiniBrowser under Xvfb
+#   (tests/web/engines.mjs): the typed inputs against the golden screens,
+#   the hint, Save, axe-core's rules, the printed page; screenshots and the
+#   printed pages under build/web-shots; the simulation panel in Chromium;
 # and reports the page's size and speed; the simulation's speed, the load
 # and the page's size have limits.
 # Proves: the web page runs the very program, byte for byte, offline in
-# Chromium, and simulates each design with the study's own engine
+# Chromium, Firefox and WebKit, and simulates each design with the study's own engine
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 SECONDS=0
-need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip \
-  clang clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
-  nodejs chromium chromium-driver nec2c dpkg-dev
+need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" "${browser_packages[@]}" nec2c dpkg-dev
 # nec2c's source for the page comes from Debian's source package.
 need_source_archive
 # Debian's npm, unless the installed node brings its own.
 command -v npm >/dev/null || need_packages npm
 
+# The browser engines, all three unless named for a quick local run.
+engines=${QUENTRAVOLIS_WEB_ENGINES:-chromium firefox webkit}
+if [ -n "${CI:-}" ] && [ "$CI" != false ] && [ "$engines" != "chromium firefox webkit" ]; then
+  echo "web: QUENTRAVOLIS_WEB_ENGINES may leave no engine out under CI" >&2
+  exit 1
+fi
 count=${QUENTRAVOLIS_WEB_INPUTS:-100000}
 seed=${QUENTRAVOLIS_WEB_SEED:-20261222}  # fixed, so that a failure repeats; printed below
 parallel=${QUENTRAVOLIS_WEB_JOBS:-$(job_count)}
@@ -61,17 +68,20 @@ echo "--- simulation against the study"
 node tests/web/simulation-figures.mjs web/engine-worker.js "$module" "$engine" docs/performance.tsv build/release/study/nec_deck
 
 echo "--- browser"
-# playwright-core from npm, pinned by tests/web/package-lock.json, drives
-# Debian's /usr/bin/chromium; it downloads no browser.
+# From npm, pinned by tests/web/package-lock.json: playwright-core drives
+# Debian's /usr/bin/chromium, puppeteer-core its firefox-esr, axe-core's rules
+# run in the page; none downloads a browser. Every engine runs under CI.
 node_dir=build/web-node
 mkdir -p "$node_dir"
-cp tests/web/package.json tests/web/package-lock.json tests/web/browser-test.mjs tests/web/simulation-test.mjs "$node_dir/"
-(cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
+cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$node_dir/"
+(cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
 shots=build/web-shots
 mkdir -p "$shots"
-node "$node_dir/browser-test.mjs" "$page" "$cases" tests/transcripts/screen_0.txt "$shots" --bench
+rm -f "$shots"/*.png "$shots"/*.pdf
+# shellcheck disable=SC2086  # one word per engine
+node "$node_dir/browser-test.mjs" "$page" "$cases" tests/transcripts/screen_0.txt "$shots" $engines --bench
 node "$node_dir/simulation-test.mjs" "$page" "$cases" "$shots" --bench
-echo "browser: screenshots in $shots: $(cd "$shots" && echo *.png)"
+echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"
 
 echo "--- size"
 size=$(wc -c <"$page")

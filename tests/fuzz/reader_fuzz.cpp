@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "number_text/char_source.h"
+#include "console/char_source.h"
 #include "number_text/reader.h"
 #include "tests/reference/reference.h"
 

@@ -1,22 +1,28 @@
-// The page as a person uses it, in Debian's headless Chromium, opened from
-// disk with every request but the page's own refused:
-//   node browser-test.mjs PAGE CASES SCREEN_0 SHOTS [--bench]
+// The page as a person uses it, opened from disk in each engine of
+// engines.mjs (Chromium, Firefox, WebKit), with every request but the page's
+// own refused:
+//   node browser-test.mjs PAGE CASES SCREEN_0 SHOTS ENGINE... [--bench]
 // CASES holds the golden transcripts (NAME.in, NAME.out, NAME.err), SCREEN_0
 // what a terminal shows for a run ended by a fault in the computation, SHOTS
-// where the screenshots go. Types four inputs, compares each screen with the
-// golden transcripts, checks the drawing's labels, the announcement and the
-// saved file. With --bench it also measures the page's load and the time
-// from submit to the new screen.
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+// where the screenshots and the printed pages go. In each engine: types the
+// inputs below, compares each screen with the golden transcripts, checks the
+// drawing's labels, the hint, the announcement and the saved file; fits the
+// transcript at 360 px; runs axe-core's rules at 360 and 1280 px, light and
+// dark, before and after a design; prints a design on A4 and on Letter and
+// counts one black-on-white page. With --bench it also measures Chromium's
+// page load and the time from submit to the new screen.
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { limits, open } from './engines.mjs';
 
-const [pagePath, casesDir, screenPath, shots, flag] = process.argv.slice(2);
+const [pagePath, casesDir, screenPath, shots, ...rest] = process.argv.slice(2);
+const bench = rest.includes('--bench');
+const engineNames = rest.filter((word) => word !== '--bench');
 const pageUrl = pathToFileURL(resolve(pagePath)).href;
-const failures = [];
-const check = (ok, what) => { if (!ok) failures.push(what); };
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const text = (bytes) => bytes.toString('latin1').replaceAll('\r\n', '\n');
 
 // The golden case whose input is exactly this line.
@@ -41,99 +47,261 @@ function expectedScreen(typed) {
   return echoed(text(readFileSync(screenPath)), typed) + text(err);
 }
 
+// `screen`: compared with the golden transcript of the same input. `hint`:
+// words the hint must say, or null for no hint; `meant`: what its button
+// designs. `saves`: Save is on after the run.
 const rows = [
-  { typed: '14.2', how: 'Enter', labels: ['driven element 33.0 ft · 10.05 m', 'leg A 16.5 ft · 5.02 m',
-    'leg B 16.5 ft · 5.02 m', 'feed point', 'director 31.3 ft · 9.54 m', 'spacing 8.2 ft', '2.51 m'], saves: true, shots: true },
-  { typed: '0', how: 'button', labels: ['No beam to draw:', 'Floating point error: Divide by 0.'] },
-  { typed: '+INF', how: 'Enter', labels: ['The lengths are too small to draw:', '0.0 ft', '0.00 m.'], saves: true },
-  { typed: 'fourteen', how: 'Enter', labels: ['No beam to draw:', 'Floating point error: Domain.'] },
-  // Only the drawing is looked at for these two.
-  { typed: '-14.2', how: 'Enter', labels: ['Negative lengths cannot be drawn:', '-33.0 ft', '-10.05 m.'],
-    saves: true, drawingOnly: true },
-  { typed: '3e-36', how: 'Enter', labels: ['The lengths are too large to draw:', 'the driven element is'], saves: true, drawingOnly: true },
+  { typed: '14.2', how: 'Enter', screen: true, saves: true, hint: null,
+    labels: ['driven element 33.0 ft · 10.05 m', 'leg A 16.5 ft · 5.02 m', 'leg B 16.5 ft · 5.02 m', 'feed point',
+      'director 31.3 ft · 9.54 m', 'spacing 8.2 ft', '2.51 m', 'fires this way'],
+    note: ['the 14.2 MHz design', 'SWR of 2.59 to 1', 'lowest SWR near 14.67 MHz'] },
+  { typed: '0', how: 'button', screen: true, hint: 'The program reads this as 0 MHz',
+    labels: ['No beam to draw:', 'Floating point error: Divide by 0.'] },
+  { typed: '+INF', how: 'Enter', screen: true, saves: true, hint: 'At +INF MHz every length rounds to 0.0 ft',
+    labels: ['The lengths are too small to draw:', '0.0 ft', '0.00 m.'] },
+  { typed: 'fourteen', how: 'Enter', screen: true, hint: 'No number was read',
+    labels: ['No beam to draw:', 'Floating point error: Domain.'] },
+  { typed: '', how: 'Enter', hint: 'No number was read', labels: ['Floating point error: Domain.'] },
+  { typed: '1e-37', how: 'Enter', screen: true, hint: 'so small that its lengths overflow',
+    labels: ['No beam to draw:', 'Floating point error: Overflow.'] },
+  { typed: '2e4932', how: 'Enter', hint: 'too large for the program to read', labels: ['Floating point error: Overflow.'] },
+  { typed: '-14.2', how: 'Enter', saves: true, hint: 'type 14.2 for 14.2 MHz', meant: '14.2',
+    labels: ['Negative lengths cannot be drawn:', '-33.0 ft', '-10.05 m.'] },
+  { typed: '3e-36', how: 'Enter', saves: true, hint: null, labels: ['The lengths are too large to draw:', 'the driven element is'] },
+  { typed: '14,2', how: 'Enter', saves: true, hint: 'The program reads 14,2 as 14.0: type 14.2 for 14.2 MHz', meant: '14.2',
+    labels: ['driven element 33.4 ft · 10.19 m'], note: ['the 14.2 MHz design'] },
+  { typed: '14200', how: 'Enter', saves: true, hint: 'in MHz: did you mean 14.2 for 14,200 kHz?', meant: '14.2',
+    labels: ['The lengths are too small to draw:'] },
+  { typed: '1e39', how: 'Enter', saves: true, hint: 'At +INF MHz every length rounds to 0.0 ft',
+    labels: ['The lengths are too small to draw:'] },
 ];
 
-const profile = mkdtempSync(join(tmpdir(), 'quentravolis-chromium-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  acceptDownloads: true,
-  offline: true,
-  chromiumSandbox: process.geteuid() !== 0,
-  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-gpu', '--headless'],
-  viewport: { width: 360, height: 740 },
-});
-const requests = [];
-await context.route('**/*', (route) => {
-  const url = route.request().url();
-  requests.push(url);
-  return url === pageUrl ? route.continue() : route.abort();
-});
-const page = context.pages()[0] ?? await context.newPage();
-const problems = [];
-page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
-page.on('pageerror', (error) => problems.push(String(error)));
+const views = [
+  { width: 360, height: 740, dark: false, rows: true },
+  { width: 360, height: 740, dark: true },
+  { width: 1280, height: 800, dark: false, print: true },
+  { width: 1280, height: 800, dark: true },
+];
 
-await page.goto(pageUrl);
-check(await page.evaluate(() => document.activeElement.id) === 'frequency', 'the field has the focus on load');
-check((await page.textContent('#transcript')).endsWith('Please enter frequency in MHZ. ->  '),
-  'before any input the transcript ends with the prompt');
+function checker(engine) {
+  const failures = [];
+  return { failures, check: (ok, what) => { if (!ok) failures.push(`${engine}: ${what}`); } };
+}
 
-for (const [index, row] of rows.entries()) {
-  const where = `input ${JSON.stringify(row.typed)}`;
-  await page.fill('#frequency', '');
-  await page.focus('#frequency');
-  await page.keyboard.type(row.typed);
-  if (row.how === 'Enter') {
-    await page.keyboard.press('Enter');
-  } else {
-    await page.keyboard.press('Tab');  // to the Design button, by keyboard alone
-    check(await page.evaluate(() => document.activeElement.textContent) === 'Design', `${where}: Tab reaches Design`);
-    await page.keyboard.press('Enter');
+// axe-core's rules on the page as it stands: the violations, each with the
+// number of elements it found.
+async function axe(tab) {
+  await tab.evaluate(`(() => { ${axeSource}\n; return typeof window.axe; })()`);
+  return tab.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] }))
+    .violations.map((rule) => `${rule.id} (${rule.nodes.length}: ${rule.nodes[0]?.target.join(' ')})`));
+}
+
+// Waits for the transcript's next change, which every run makes: a key's
+// effect may come after the driver's call returns.
+const watch = (tab) => tab.evaluate(() => {
+  window.quentravolisChanged = new Promise((resolve) => {
+    new MutationObserver((_, observer) => { observer.disconnect(); resolve(true); })
+      .observe(document.getElementById('screen'), { childList: true, characterData: true, subtree: true });
+  });
+});
+const changed = (tab) => tab.evaluate(() => Promise.race([window.quentravolisChanged,
+  new Promise((resolve) => { setTimeout(() => resolve(false), 5000); })]));
+
+async function submit(tab, typed, how = 'Enter') {
+  await tab.type('#frequency', typed);
+  await watch(tab);
+  let focused = null;
+  if (how !== 'Enter') {
+    await tab.press('Tab');  // to the Design button, by keyboard alone
+    focused = await tab.evaluate(() => document.activeElement.textContent);
   }
-  const screen = await page.textContent('#transcript');
-  if (!row.drawingOnly) {
-    const expected = expectedScreen(row.typed);
-    check(screen === expected, `${where}: the screen differs from the golden transcript ${golden(row.typed).name}:\n` +
-      `--- got\n${screen}\n--- expected\n${expected}`);
-  }
-  const labels = await page.$$eval('#beam text', (texts) => texts.map((t) => t.textContent));
-  for (const label of row.labels) check(labels.includes(label), `${where}: the drawing has no label "${label}" (${labels.join(' | ')})`);
-  const announced = await page.textContent('#announcement');
-  check(announced.length > 0, `${where}: nothing announced`);
-  check(await page.$eval('#announcement', (e) => e.getAttribute('aria-live')) === 'polite', `${where}: no live region`);
-  const saveEnabled = await page.isEnabled('#save');
-  check(saveEnabled === Boolean(row.saves), `${where}: Save is ${saveEnabled ? 'enabled' : 'disabled'}`);
-  if (row.saves && !row.drawingOnly) {
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
-    const saved = readFileSync(await download.path());
-    check(download.suggestedFilename() === 'design.txt', `${where}: saved as ${download.suggestedFilename()}`);
-    check(saved.equals(golden(row.typed).out), `${where}: the saved file differs from ${golden(row.typed).name.replace(/in$/, 'out')}`);
-  }
-  if (!row.shots) await page.screenshot({ path: join(shots, `web-360x740-input-${index + 1}.png`), fullPage: true });
-  if (row.shots) {
-    check(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
-      `${where}: the page scrolls sideways at 360 px`);
-    await page.screenshot({ path: join(shots, 'web-360x740.png'), fullPage: true });
-    await page.emulateMedia({ colorScheme: 'dark' });
-    await page.screenshot({ path: join(shots, 'web-360x740-dark.png'), fullPage: true });
-    await page.emulateMedia({ colorScheme: 'light' });
-    await page.setViewportSize({ width: 1280, height: 800 });
-    await page.screenshot({ path: join(shots, 'web-1280x800.png') });
-    await page.setViewportSize({ width: 360, height: 740 });
+  if (how === 'Enter' || tab.keysActivateButtons) await tab.press('Enter');
+  else await tab.click('#design button[type=submit]');
+  if (!await changed(tab)) throw new Error(`no run after ${JSON.stringify(typed)} and ${how}`);
+  return focused;
+}
+
+const state = (tab) => tab.evaluate(() => {
+  const hint = document.getElementById('hint');
+  const button = hint.querySelector('button');
+  const note = document.getElementById('performance');
+  return {
+    screen: document.getElementById('transcript').textContent,
+    labels: [...document.querySelectorAll('#beam text')].map((t) => t.textContent),
+    hint: hint.hidden ? null : hint.textContent,
+    button: hint.hidden || button.hidden ? null : button.textContent,
+    note: note === null ? undefined : (note.hidden ? null : note.textContent),
+    announced: document.getElementById('announcement').textContent,
+    live: document.getElementById('announcement').getAttribute('aria-live'),
+    saveEnabled: !document.getElementById('save').disabled,
+  };
+});
+
+async function typedInputs(tab, check) {
+  check(await tab.evaluate(() => document.getElementById('transcript').textContent.endsWith('Please enter frequency in MHZ. ->  ')),
+    'before any input the transcript ends with the prompt');
+  check(await tab.evaluate(() => document.getElementById('hint').hidden), 'a hint before anything is typed');
+  for (const row of rows) {
+    const where = `input ${JSON.stringify(row.typed)}`;
+    const focused = await submit(tab, row.typed, row.how);
+    if (row.how !== 'Enter') check(focused === 'Design', `${where}: Tab reaches Design (${focused})`);
+    const now = await state(tab);
+    if (row.screen) {
+      const expected = expectedScreen(row.typed);
+      check(now.screen === expected, `${where}: the screen differs from the golden transcript ${golden(row.typed).name}:\n` +
+        `--- got\n${now.screen}\n--- expected\n${expected}`);
+    }
+    if (row.typed === '14,2') await tab.screenshot(join(shots, `web-${tab.name}-360-hint.png`));
+    for (const label of row.labels) check(now.labels.includes(label), `${where}: the drawing has no label "${label}" (${now.labels.join(' | ')})`);
+    check(row.hint === null ? now.hint === null : now.hint?.includes(row.hint), `${where}: the hint says ${JSON.stringify(now.hint)}`);
+    check(now.button === (row.meant ? `Design ${row.meant}` : null), `${where}: the hint's button is ${JSON.stringify(now.button)}`);
+    // The study's note stands only under a complete design in the bands studied.
+    if (now.note !== undefined) {
+      check((now.note !== null) === Boolean(row.note), `${where}: the performance note is ${now.note === null ? 'hidden' : 'shown'}`);
+      for (const words of row.note ?? []) check(now.note?.includes(words), `${where}: the note does not say "${words}" (${now.note})`);
+    }
+    check(now.announced.length > 0 && (row.hint === null || now.announced.includes(row.hint)), `${where}: announced "${now.announced}"`);
+    check(now.live === 'polite', `${where}: no live region`);
+    check(now.saveEnabled === Boolean(row.saves), `${where}: Save is ${now.saveEnabled ? 'enabled' : 'disabled'}`);
+    if (row.saves && row.screen) {
+      const saved = await tab.save('#save');
+      check(saved.name === 'design.txt', `${where}: saved as ${saved.name}`);
+      check(saved.bytes.equals(golden(row.typed).out), `${where}: the saved file differs from ${golden(row.typed).name.replace(/in$/, 'out')}`);
+    }
+    if (row.meant) {
+      await watch(tab);
+      await tab.click('#hint button');
+      check(await changed(tab), `${where}: the hint's button runs nothing`);
+      const after = await state(tab);
+      check(after.screen === expectedScreen(row.meant), `${where}: the hint's button does not design ${row.meant}`);
+      check(after.hint === null && await tab.evaluate(() => document.activeElement.id) === 'frequency',
+        `${where}: after the hint's button the hint stays or the field lost the focus`);
+    }
   }
 }
 
-if (flag === '--bench') {
+// The transcript's widest line fits its box, in a font of 8 px or more, and
+// the page keeps zooming.
+const layout = (tab) => tab.evaluate(() => {
+  const pre = document.getElementById('transcript');
+  const style = getComputedStyle(pre);
+  return {
+    scrollWidth: pre.scrollWidth, clientWidth: pre.clientWidth, font: parseFloat(style.fontSize),
+    pageScrolls: document.documentElement.scrollWidth > window.innerWidth,
+    scheme: style.colorScheme, scrollbar: style.scrollbarColor,
+    // A unit parted from its number by a breaking space, in the page's text
+    // (a drawing's text never wraps).
+    parted: (() => {
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      const found = [];
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (!node.parentElement.closest('svg, script, pre')) found.push(...(node.data.match(/\d+ (Ω|ohms?\b)/g) ?? []));
+      }
+      return found;
+    })(),
+    viewport: document.querySelector('meta[name=viewport]').content,
+    inputmode: document.getElementById('frequency').inputMode, placeholder: document.getElementById('frequency').placeholder,
+  };
+});
+
+function pdfPages(pdf) {
+  return Number(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }).match(/^Pages:\s+(\d+)/m)?.[1]);
+}
+
+// Every pixel of the printed page grey (black, white or between), and the
+// corners white: a page of ink on paper, no colour.
+function blackOnWhite(pdf) {
+  const ppm = execFileSync('pdftoppm', ['-r', '40', '-singlefile', pdf]);
+  const header = ppm.subarray(0, 20).toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  const [width, height] = [Number(header[1]), Number(header[2])];
+  const pixels = ppm.subarray(header[0].length);
+  let coloured = 0;
+  for (let i = 0; i < width * height * 3; i += 3) {
+    if (Math.max(pixels[i], pixels[i + 1], pixels[i + 2]) - Math.min(pixels[i], pixels[i + 1], pixels[i + 2]) > 24) coloured++;
+  }
+  const corner = pixels[0] + pixels[1] + pixels[2];
+  return { coloured, whiteCorner: corner === 765 };
+}
+
+async function printed(tab, check, engine) {
+  for (const format of ['A4', 'Letter']) {
+    const pdf = join(shots, `web-${engine}-print-${format}.pdf`);
+    await tab.pdf(pdf, format);
+    const pages = pdfPages(pdf);
+    check(pages === 1, `printed on ${format}: ${pages} pages`);
+    const words = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' }).normalize('NFKC').replace(/\s+/g, ' ');
+    for (const part of ['Length of Driven in feet -------> 33.0', 'feed pt. 70 ohms', 'Written in', 'leg A 16.5 ft',
+      'fires this way', 'seen from above', 'Rounding', '50 Ω']) {
+      check(words.includes(part), `printed on ${format}: no "${part}"`);
+    }
+    check(!words.includes('Frequency in MHz'), `printed on ${format}: the form is printed`);
+    const { coloured, whiteCorner } = blackOnWhite(pdf);
+    check(coloured === 0 && whiteCorner, `printed on ${format}: ${coloured} coloured pixels, white corner ${whiteCorner}`);
+    execFileSync('pdftoppm', ['-png', '-r', '80', '-singlefile', pdf, pdf.replace(/\.pdf$/, '')]);
+    console.log(`browser: ${engine}: printed on ${format}: ${pages} page, ${coloured} coloured pixels`);
+  }
+}
+
+async function engineRun(engine) {
+  const { failures, check } = checker(engine);
+  const axeCounts = [];
+  let agent = '';
+  for (const view of views) {
+    const scheme = view.dark ? 'dark' : 'light';
+    const where = `${view.width} px ${scheme}`;
+    const tab = await open(engine, view);
+    try {
+      await tab.goto(pageUrl);
+      agent = await tab.evaluate(() => navigator.userAgent);
+      check(await tab.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches) === view.dark, `${where}: the scheme is not ${scheme}`);
+      check(await tab.evaluate(() => window.innerWidth) === view.width, `${where}: the page is ${await tab.evaluate(() => window.innerWidth)} px wide`);
+      // MiniBrowser's frame for a narrow page does not take the focus.
+      if (view.width === 1280) check(await tab.evaluate(() => document.activeElement.id) === 'frequency', `${where}: the field has the focus on load`);
+      const before = await axe(tab);
+      if (view.rows) await typedInputs(tab, check);
+      await submit(tab, '14.2');
+      const after = await axe(tab);
+      axeCounts.push(`${where} ${before.length}+${after.length}`);
+      check(before.length === 0, `${where}: axe-core before a design: ${before.join(', ')}`);
+      check(after.length === 0, `${where}: axe-core after a design: ${after.join(', ')}`);
+      const fit = await layout(tab);
+      check(fit.scrollWidth === fit.clientWidth, `${where}: the transcript scrolls sideways (${fit.scrollWidth} against ${fit.clientWidth})`);
+      check(fit.font >= 8 && fit.font <= 13, `${where}: the transcript's font is ${fit.font} px`);
+      if (view.width === 1280) check(fit.font === 13, `${where}: the transcript's font is ${fit.font} px, not 13`);
+      check(!fit.pageScrolls, `${where}: the page scrolls sideways`);
+      check(view.dark ? fit.scheme === 'dark' : fit.scheme.includes('light'), `${where}: the transcript's colour scheme (its scrollbar's) is ${fit.scheme}`);
+      check(fit.parted.length === 0, `${where}: may wrap between number and unit: ${fit.parted.join(', ')}`);
+      check(!/user-scalable|maximum-scale/.test(fit.viewport), `${where}: zooming is barred: ${fit.viewport}`);
+      check(fit.inputmode === 'decimal' && fit.placeholder === 'e.g. 14.2', `${where}: the field's inputmode and placeholder`);
+      if (view.width === 360) console.log(`browser: ${engine}: at 360 px ${scheme} the transcript is ${fit.scrollWidth} px in a ${fit.clientWidth} px box, font ${fit.font} px`);
+      await tab.screenshot(join(shots, `web-${engine}-${view.width}-${scheme}.png`));
+      if (view.print) {
+        if (tab.pdf) await printed(tab, check, engine);
+        else console.log(`browser: ${engine}: print not checked (see below)`);
+      }
+      if (bench && engine === 'chromium' && view.width === 1280 && !view.dark) await benchmark(tab);
+      const resources = await tab.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
+      check(resources.length === 0, `${where}: the page fetched ${resources.join(', ')}`);
+      if (tab.requests) check(tab.requests.length === 0, `${where}: requests other than the page: ${tab.requests.join(', ')}`);
+      check(tab.problems.length === 0, `${where}: errors in the page: ${tab.problems.join('; ')}`);
+    } catch (error) {
+      check(false, `${where}: ${error.stack ?? error}`);
+    } finally {
+      await tab.close();
+    }
+  }
+  return { failures, axeCounts, agent };
+}
+
+async function benchmark(tab) {
   const loads = [];
   for (let i = 0; i < 10; i++) {
-    await page.goto(pageUrl);
-    loads.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+    await tab.goto(pageUrl);
+    loads.push(await tab.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
   }
   // From the submit to the new screen laid out: the two runs, the drawing,
   // the transcript's text measured.
-  const submits = await page.evaluate(() => {
+  const submits = await tab.evaluate(() => {
     const field = document.getElementById('frequency');
     const form = document.getElementById('design');
     const times = [];
@@ -154,10 +322,15 @@ if (flag === '--bench') {
     `(${Math.min(...submits).toFixed(3)} to ${Math.max(...submits).toFixed(3)})`);
 }
 
-await context.close();
-rmSync(profile, { recursive: true, force: true });
-check(requests.every((url) => url === pageUrl), `requests other than the page: ${requests.filter((u) => u !== pageUrl).join(', ')}`);
-check(problems.length === 0, `errors in the page: ${problems.join('; ')}`);
-for (const failure of failures) console.log(`browser: FAILED: ${failure}`);
-console.log(`browser: ${rows.length} inputs typed (${rows.filter((r) => !r.drawingOnly).length} compared with golden screens), ${failures.length} failures, ${requests.length} requests (the page itself)`);
-process.exit(failures.length === 0 ? 0 : 1);
+let failed = 0;
+for (const engine of engineNames) {
+  const started = Date.now();
+  const { failures, axeCounts, agent } = await engineRun(engine);
+  for (const failure of failures) console.log(`browser: FAILED: ${failure}`);
+  for (const limit of limits[engine]) console.log(`browser: ${engine}: cannot check here: ${limit}`);
+  console.log(`browser: ${engine} (${agent}): ${rows.length} inputs typed (${rows.filter((r) => r.screen).length} compared with ` +
+    `golden screens), axe-core violations before+after a design: ${axeCounts.join(', ')}; ` +
+    `${failures.length} failures, ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  failed += failures.length;
+}
+process.exit(failed === 0 && engineNames.length > 0 ? 0 : 1);

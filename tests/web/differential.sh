@@ -8,6 +8,7 @@
 # line) or exit status differ; exits 1 when any did.
 set -euo pipefail
 web=$(dirname "$0")
+root=$web/../..
 native=$1 module=$2 count=$3 seed=$4 jobs=$5
 shift 5
 real=${QUENTRAVOLIS_WEB_REAL_RUNS:-600}
@@ -36,17 +37,17 @@ SECONDS=0
 each_part wasm
 echo "differential: module under node's WASI: $SECONDS s"
 SECONDS=0
-each_part shim --shim "$web/../../web/shim.js"
+each_part shim --shim "$root/web/shim.js"
 echo "differential: module through the page's shim: $SECONDS s"
 
 # The first inputs (the files, the edge texts, some random ones) once more
-# with web/wasi-run.sh, one node per run: on a real pseudo-terminal and on
+# with cmake/runners/wasi-run.sh, one node per run: on a real pseudo-terminal and on
 # real files, as a person would start it.
 SECONDS=0
 head -n "$real" "$work/inputs" >"$work/first"
-python3 "$web/differential-native.py" "$work/first" "$jobs" "$web/../../cmake/runners/wasi-run.sh" "$module" >"$work/real"
+python3 "$web/differential-native.py" "$work/first" "$jobs" "$root/cmake/runners/wasi-run.sh" "$module" >"$work/real"
 head -n $((2 * real)) "$work/native" >"$work/native-first"
-echo "differential: web/wasi-run.sh, $real inputs: $SECONDS s"
+echo "differential: cmake/runners/wasi-run.sh, $real inputs: $SECONDS s"
 
 # Lines: presentation, stdout sha1, stderr sha1, status.
 compare() {  # name, file[, native lines]
@@ -72,7 +73,7 @@ compare() {  # name, file[, native lines]
 failed=0
 compare "node's WASI" "$work/wasm" || failed=1
 compare "the page's shim" "$work/shim" || failed=1
-compare "web/wasi-run.sh" "$work/real" "$work/native-first" || failed=1
+compare "cmake/runners/wasi-run.sh" "$work/real" "$work/native-first" || failed=1
 terminal=$(grep -c '^terminal' "$work/native")
 faults=$(awk '$4 == 1' "$work/native" | wc -l)
 echo "differential: of the native runs, $terminal on a terminal and as many on a file; $faults runs ended with status 1"

@@ -98,6 +98,9 @@ struct RejectRow {
   int segments;
   double diameter_mm;
   const char* reason;  // the whole one-line message
+  // The frequencies asked for, in per cent of the design frequency.
+  double from = 0, step = 0;
+  int count = 1;
 };
 
 TEST(Deck, Rejections) {
@@ -119,6 +122,11 @@ TEST(Deck, Rejections) {
       {"14.2", 3, 2,
        "frequency 14.1999998 MHz: segments of 3.35 m are longer than a tenth of the wavelength at "
        "14.1999998 MHz"},
+      // Five segments of 2.01 m fit a tenth of the wavelength at 14.2 MHz
+      // (2.11 m) but not at the top of a sweep to +10 per cent (1.92 m).
+      {"14.2", 5, 2,
+       "frequency 14.1999998 MHz: segments of 2.01 m are longer than a tenth of the wavelength at 15.6199998 MHz",
+       -10, 0.1, 201},
       {"14.2", 52, 2, "the segment count must be odd, from 3 to 999"},
       {"14.2", 51, 0, "the wire diameter must be a positive number of millimetres"},
   };
@@ -126,8 +134,18 @@ TEST(Deck, Rejections) {
     DeckOptions options;
     options.segments = row.segments;
     options.diameter_mm = row.diameter_mm;
+    options.from_percent = row.from;
+    options.step_percent = row.step;
+    options.count = row.count;
     EXPECT_EQ(outcome(row.frequency, options), row.reason) << row.frequency;
   }
+  // The same segments for a sweep that ends at the design frequency.
+  DeckOptions below;
+  below.segments = 5;
+  below.from_percent = -10;
+  below.step_percent = 0.1;
+  below.count = 101;
+  EXPECT_TRUE(outcome("14.2", below).ends_with("\nEN\n")) << outcome("14.2", below);
 }
 
 }  // namespace

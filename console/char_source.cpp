@@ -1,4 +1,4 @@
-#include "number_text/char_source.h"
+#include "console/char_source.h"
 
 #include <cassert>
 

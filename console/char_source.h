@@ -1,4 +1,5 @@
-// Characters for the number reader, with one character of look-ahead.
+// Characters for the number reader, with one character of look-ahead: from
+// a text, or from standard input as the console's Input hands them out.
 #pragma once
 
 #include <cassert>
