@@ -81,6 +81,8 @@ rm -f "$shots"/*.png "$shots"/*.pdf
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/browser-test.mjs" "$page" "$cases" tests/transcripts/screen_0.txt "$shots" $engines --bench
 node "$node_dir/simulation-test.mjs" "$page" "$cases" "$shots" --bench
+# shellcheck disable=SC2086  # one word per engine
+node "$node_dir/simulation-engines.mjs" "$page" $engines
 echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"
 
 echo "--- size"
