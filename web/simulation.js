@@ -154,7 +154,8 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
     parts.push(tag('path', { class: 'swr70', d: curve(2) }));
     parts.push(tag('path', { class: 'swr50', d: curve(1) }));
     parts.push(tag('circle', { class: 'minimum', cx: x(result.minimum.mhz), cy: y(result.minimum.swr), r: 4 }));
-    parts.push(tag('text', { x: x(result.minimum.mhz), y: y(result.minimum.swr) - 10, class: 'middle' },
+    const onLeft = x(result.minimum.mhz) > right - 130;
+    parts.push(tag('text', { x: x(result.minimum.mhz) + (onLeft ? -8 : 8), y: y(result.minimum.swr) + 4, class: onLeft ? 'end' : 'start' },
       `lowest ${fixed(result.minimum.swr, 2)} at ${mhz(result.minimum.mhz)}`));
     const legend = bottom + 28;
     parts.push(tag('line', { class: 'swr50', x1: left, x2: left + 22, y1: legend, y2: legend }));
