@@ -235,10 +235,10 @@ function simulator(program, engine, ground, wire) {
       let trial = { text: textOf(design / (minimum.mhz / design)) };
       let centre;
       try {
-        for (let step = 0; step < 6; step++) {
+        for (let step = 1; ; step++) {
           trial.mhz = Number(trial.text);
           trial.minimum = fineMinimum(trial.text, design, trial.mhz).mhz;
-          if (Math.abs(trial.minimum / design - 1) < 0.0003 || trial.minimum === before.minimum) break;
+          if (Math.abs(trial.minimum / design - 1) < 0.0003 || trial.minimum === before.minimum || step === 6) break;
           const next = textOf(trial.mhz + (design - trial.minimum) * (trial.mhz - before.mhz) / (trial.minimum - before.minimum));
           before = trial;
           trial = { text: next };

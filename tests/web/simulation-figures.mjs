@@ -59,6 +59,7 @@ for (const row of studied) {
   }
   const minimum = Number(column(row, 'minimum_mhz'));
   check(Math.abs(page.minimum.mhz / minimum - 1) <= 0.0005, `${band}: the minimum at ${page.minimum.mhz} MHz, the study ${minimum}`);
+  if (page.centre.text === null) { failures.push(`${band}: no frequency centres the minimum: ${page.centre.reason}`); continue; }
   const centred = context.simulate(program, engine, page.centre.text, 'free', '2');
   const centredAt = centred.minimum?.mhz;
   check(centred.state === 'done' && Math.abs(centredAt / Number(band) - 1) < 0.001,
