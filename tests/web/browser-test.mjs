@@ -277,7 +277,9 @@ async function engineRun(engine) {
       if (tab.requests) check(tab.requests.length === 0, `${where}: requests other than the page: ${tab.requests.join(', ')}`);
       check(tab.problems.length === 0, `${where}: errors in the page: ${tab.problems.join('; ')}`);
     } catch (error) {
-      check(false, `${where}: ${error.stack ?? error}`);
+      // The page's own errors say why it did not run (a script the CSP blocked, say).
+      const errors = tab.problems.length > 0 ? ` (errors in the page: ${tab.problems.join('; ')})` : '';
+      check(false, `${where}: ${error.message ?? error}${errors}`);
     } finally {
       await tab.close();
     }
