@@ -125,13 +125,13 @@ include(CPack)
 
 if(QUENTRAVOLIS_TESTS)
   add_test(NAME man_page_renders
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man_page_test.sh ${QUENTRAVOLIS_MAN_PAGE})
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/man_page_test.sh ${QUENTRAVOLIS_MAN_PAGE})
   set_tests_properties(man_page_renders PROPERTIES LABELS package SKIP_RETURN_CODE 77)
   # Both run the installed program, so only where it runs on this machine.
   if(NOT CMAKE_CROSSCOMPILING)
     foreach(mode install deb)
       add_test(NAME package_${mode}
-        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package_test.sh ${mode}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/package_test.sh ${mode}
           ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/transcripts/cases/typical.out $<CONFIG>)
       set_tests_properties(package_${mode} PROPERTIES LABELS package SKIP_RETURN_CODE 77)
     endforeach()

@@ -116,6 +116,28 @@ need_foreign_architecture() {
   unset QUENTRAVOLIS_APT_UPDATED
 }
 
+# Lets apt-get fetch Debian's source packages: a deb-src entry beside each
+# binary entry of the machine's deb822 sources, same archive, suites and
+# signing key, so that apt-get source checks what it fetches as apt-get
+# install does.
+need_source_archive() {
+  local entries=/etc/apt/sources.list.d/debian.sources
+  local sources=/etc/apt/sources.list.d/quentravolis-deb-src.sources
+  [ -f "$sources" ] && return 0
+  if [ ! -f "$entries" ]; then
+    echo "${0##*/}: no $entries to take a deb-src entry from; add one for Debian's sources and run again" >&2
+    return 1
+  fi
+  awk '
+    function flush() { if (binary) printf "%s%s", (written++ ? "\n" : ""), entry; entry = ""; binary = 0 }
+    /^[ \t]*$/ { flush(); next }
+    /^Types:/ { binary = $0 ~ /[ \t]deb([ \t]|$)/; $0 = "Types: deb-src" }
+    { entry = entry $0 "\n" }
+    END { flush() }' "$entries" | as_root tee "$sources" >/dev/null
+  update_package_lists
+  export QUENTRAVOLIS_APT_UPDATED=1
+}
+
 # A scratch folder for the stage in $work, removed when the stage ends, with
 # a fresh wine prefix in it (the first Windows run makes it) whose server is
 # stopped then too.

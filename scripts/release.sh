@@ -143,10 +143,18 @@ windows_zip() {
     "$name/run-quentravolis.cmd" "$name/README.txt" "$name/LICENSE.txt" "$name/docs/" "$name"/docs/*)
 }
 
-# web_page: the web edition, one HTML file with the program inside.
+# web_page: the web edition, one HTML file with the program and the
+# simulation engine nec2c inside, and its licence texts beside it. The
+# engine is built from Debian's source package, which apt-get source fetches.
 web_page() {
+  need_source_archive
   build dist-web
   cp build/dist-web/quentravolis.html "dist/quentravolis-$version.html"
+  local nec2c
+  nec2c="nec2c $(sed -n 's/^QUENTRAVOLIS_NEC2C_VERSION:STRING=//p' build/dist-web/CMakeCache.txt)"
+  { cat LICENSE
+    sed -e "s/@VERSION@/$version/" -e "s/@NEC2C@/$nec2c/" packaging/notices/web.txt
+  } >"dist/quentravolis-$version.html.LICENSE.txt"
 }
 
 # sums: SHA256SUMS over every artifact in dist/.

@@ -1,29 +1,25 @@
-// Makes the one-file page: the shim and the module go into the template's
-// script with the performance study's free-space results, and the
-// Content-Security-Policy allows exactly the page's own script and style by
-// their hashes.
-//   node make-page.mjs page.html shim.js quentravolis.wasm performance.tsv quentravolis.html
+// Makes the one-file page: the shim, the simulation panel and the program's
+// module go into the template's script, nec2c's module gzipped beside them
+// with the panel's worker as its text, the panel's style into the style;
+// the Content-Security-Policy allows exactly the page's own script and
+// style by their hashes.
+//   node make-page.mjs page.html shim.js quentravolis.wasm nec2c.wasm simulation.js engine-worker.js simulation.css quentravolis.html
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 
-const [template, shim, module, study, page] = process.argv.slice(2);
+const [template, shim, module, engine, simulation, worker, style, page] = process.argv.slice(2);
+const source = (path) => readFileSync(path, 'utf8').trim();
 
-// The rows of docs/performance.tsv for free space, as the page's note uses
-// them; taken from the study each time the page is made, so they cannot drift.
-function studied() {
-  const [header, ...rows] = readFileSync(study, 'utf8').trim().split('\n').map((line) => line.split('\t'));
-  const column = (row, name) => row[header.indexOf(name)];
-  return JSON.stringify(rows.filter((row) => column(row, 'environment') === 'free' &&
-    column(row, 'segments') === '51' && column(row, 'diameter_mm') === '2').map((row) => ({
-    band: column(row, 'band_mhz'), swr: column(row, 'swr_50'),
-    minimumSwr: column(row, 'minimum_swr_50'), offset: column(row, 'minimum_offset_percent'),
-  })));
-}
-
+// gzip's header carries no name and no time here: the same module makes the
+// same page.
 let html = readFileSync(template, 'utf8')
-  .replace('/*@SHIM@*/', () => readFileSync(shim, 'utf8').trim())
-  .replace('/*@STUDY@*/[]', studied)
-  .replace('@MODULE@', () => readFileSync(module).toString('base64'));
+  .replace('/*@SHIM@*/', () => source(shim))
+  .replace('/*@SIMULATION@*/', () => source(simulation))
+  .replace('/*@SIMULATION_STYLE@*/', () => source(style))
+  .replace('/*@WORKER@*/\'\'', () => JSON.stringify(source(worker)))
+  .replace('@MODULE@', () => readFileSync(module).toString('base64'))
+  .replace('@ENGINE@', () => gzipSync(readFileSync(engine), { level: 9 }).toString('base64'));
 const hash = (tag) => {
   const [, body] = html.match(new RegExp(`<${tag}>([^]*?)</${tag}>`));
   return `'sha256-${createHash('sha256').update(body).digest('base64')}'`;

@@ -4,9 +4,15 @@
 // function per call that the module imports.
 const wasiSuccess = 0;
 const wasiBadDescriptor = 8;
+const wasiNotSeekable = 70;
 const characterDevice = 2;
 const regularFile = 4;
 const clockEvent = 0;
+// WASI's layouts, as wasi_snapshot_preview1 defines them, for the calls
+// below that fill them.
+const filestat = { size: 64, filetype: 16 };            // fd_filestat_get's result
+const subscription = { size: 48, userdata: 0, type: 8 };  // poll_oneoff's question
+const event = { size: 32, userdata: 0, type: 10, bytesReady: 16 };  // and its answer
 
 class ProgramExit {
   constructor(status) { this.status = status; }
@@ -67,25 +73,29 @@ function runProgram(module, typed, { terminal, figures = false, awaiting = false
     // Only the file type is looked at: whether standard output is a terminal.
     fd_filestat_get(fd, statPointer) {
       if (fd > 2) return wasiBadDescriptor;
-      bytes(statPointer, 64).fill(0);
-      view().setUint8(statPointer + 16, terminal || fd !== 1 ? characterDevice : regularFile);
+      bytes(statPointer, filestat.size).fill(0);
+      view().setUint8(statPointer + filestat.filetype, terminal || fd !== 1 ? characterDevice : regularFile);
       return wasiSuccess;
     },
     // Asked only when a read said "not yet", which these reads never say:
     // every subscription is ready at once, standard input with what is left.
     poll_oneoff(subscriptions, events, count, eventCountPointer) {
       for (let i = 0; i < count; i++) {
-        const subscription = subscriptions + 48 * i;
-        const event = events + 32 * i;
-        bytes(event, 32).fill(0);
-        view().setBigUint64(event, view().getBigUint64(subscription, true), true);
-        const type = view().getUint8(subscription + 8);
-        view().setUint8(event + 10, type);
-        if (type !== clockEvent) view().setBigUint64(event + 16, BigInt(input.length - taken), true);
+        const asked = subscriptions + subscription.size * i;
+        const answer = events + event.size * i;
+        bytes(answer, event.size).fill(0);
+        view().setBigUint64(answer + event.userdata, view().getBigUint64(asked + subscription.userdata, true), true);
+        const type = view().getUint8(asked + subscription.type);
+        view().setUint8(answer + event.type, type);
+        if (type !== clockEvent) view().setBigUint64(answer + event.bytesReady, BigInt(input.length - taken), true);
       }
       view().setUint32(eventCountPointer, count, true);
       return wasiSuccess;
     },
+    // Linked in by the C library's streams, which the program does not use
+    // on its standard descriptors.
+    fd_close(fd) { return fd <= 2 ? wasiSuccess : wasiBadDescriptor; },
+    fd_seek() { return wasiNotSeekable; },
     proc_exit(status) { throw new ProgramExit(status); },
   };
 

@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # The web edition: the program built for wasm32-wasi and the one-file page
+# with nec2c, built from Debian's source package, inside
 # (cmake --workflow --preset web), then
 # - the workflow's tests: the whole-run suite with node's WASI as the
-#   emulator, and the metres against exact rational arithmetic;
+#   emulator, the metres against exact rational arithmetic, long inputs
+#   through the page's shim;
 # - twenty million metres more;
 # - the differential run: the module under node's WASI and through the
 #   page's shim against the native program, every input on a terminal and on
 #   a file;
+# - the engine differential: nec2c's module under node's WASI against
+#   Debian's native nec2c on the decks the page asks for;
+# - the page's simulation against docs/performance.tsv, the frequency it
+#   proposes, and its decks against nec_deck's;
 # - the page from disk, with the network blocked, in Debian's three engines:
 #   headless Chromium and Firefox, and WebKitGTK's MiniBrowser under Xvfb
 #   (tests/web/engines.mjs): the typed inputs against the golden screens,
 #   the hint, Save, axe-core's rules, the printed page; screenshots and the
-#   printed pages under build/web-shots;
-# and reports the page's size and speed (a benchmark, not a timed test).
-# Proves: the web page runs the very program, byte for byte, offline in Chromium, Firefox and WebKit
+#   printed pages under build/web-shots; the simulation panel in Chromium;
+# and reports the page's size and speed; the simulation's speed, the load
+# and the page's size have limits.
+# Proves: the web page runs the very program, byte for byte, offline in
+# Chromium, Firefox and WebKit, and simulates each design with the study's own engine
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 SECONDS=0
-need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" "${browser_packages[@]}"
+need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" "${browser_packages[@]}" nec2c dpkg-dev
+# nec2c's source for the page comes from Debian's source package.
+need_source_archive
 # Debian's npm, unless the installed node brings its own.
 command -v npm >/dev/null || need_packages npm
 
@@ -36,12 +46,13 @@ trap 'rm -rf "$work"' EXIT
 
 echo "--- builds"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(job_count)" --target quentravolis >/dev/null
+cmake --build --preset release -j "$(job_count)" --target quentravolis nec_deck >/dev/null
 cmake --workflow --preset web >"$work/workflow.log" 2>&1 || { cat "$work/workflow.log"; exit 1; }
 # The workflow's tests: the whole-run suite under node's WASI, the metres.
 sed -n '/Test *#/p; /tests passed/p' "$work/workflow.log"
 module=build/web/quentravolis.wasm
 page=build/web/quentravolis.html
+engine=build/web/web/engine/nec2c.wasm
 
 echo "--- metres against exact rationals"
 node tests/web/metres-test.mjs "$module" 20000000 "$seed"
@@ -49,6 +60,12 @@ node tests/web/metres-test.mjs "$module" 20000000 "$seed"
 echo "--- differential (seed $seed)"
 cases=tests/transcripts/cases
 tests/web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
+
+echo "--- engine differential"
+tests/web/engine-differential.sh build/release/study/nec_deck "$engine" "${QUENTRAVOLIS_WEB_DECKS:-200}" "$seed" "$parallel"
+
+echo "--- simulation against the study"
+node tests/web/simulation-figures.mjs web/engine-worker.js "$module" "$engine" docs/performance.tsv build/release/study/nec_deck
 
 echo "--- browser"
 # From npm, pinned by tests/web/package-lock.json: playwright-core drives
@@ -63,8 +80,18 @@ mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots"/*.pdf
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/browser-test.mjs" "$page" "$cases" tests/transcripts/screen_0.txt "$shots" $engines --bench
+node "$node_dir/simulation-test.mjs" "$page" "$cases" "$shots" --bench
+# shellcheck disable=SC2086  # one word per engine
+node "$node_dir/simulation-engines.mjs" "$page" $engines
 echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"
 
 echo "--- size"
-echo "web bench: page $(wc -c <"$page") bytes, $(gzip -9 -c "$page" | wc -c) after gzip -9 (at most 65536 and 32768); module $(wc -c <"$module") bytes"
+size=$(wc -c <"$page")
+packed=$(gzip -9 -c "$page" | wc -c)
+echo "web bench: page $size bytes, $packed after gzip -9 (at most 524288 and 229376);" \
+  "module $(wc -c <"$module") bytes, engine $(wc -c <"$engine") bytes ($(gzip -9 -c "$engine" | wc -c) gzipped)"
+if [ "$size" -gt 524288 ] || [ "$packed" -gt 229376 ]; then
+  echo "web: FAILED: the page is $size bytes, $packed gzipped, over 512 KiB or 224 KiB" >&2
+  exit 1
+fi
 echo "web: $SECONDS s"

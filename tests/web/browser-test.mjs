@@ -53,8 +53,7 @@ function expectedScreen(typed) {
 const rows = [
   { typed: '14.2', how: 'Enter', screen: true, saves: true, hint: null,
     labels: ['driven element 33.0 ft · 10.05 m', 'leg A 16.5 ft · 5.02 m', 'leg B 16.5 ft · 5.02 m', 'feed point',
-      'director 31.3 ft · 9.54 m', 'spacing 8.2 ft', '2.51 m', 'fires this way'],
-    note: ['the 14.2 MHz design', 'SWR of 2.59 to 1', 'lowest SWR near 14.67 MHz'] },
+      'director 31.3 ft · 9.54 m', 'spacing 8.2 ft', '2.51 m', 'fires this way'] },
   { typed: '0', how: 'button', screen: true, hint: 'The program reads this as 0 MHz',
     labels: ['No beam to draw:', 'Floating point error: Divide by 0.'] },
   { typed: '+INF', how: 'Enter', screen: true, saves: true, hint: 'At +INF MHz every length rounds to 0.0 ft',
@@ -69,7 +68,7 @@ const rows = [
     labels: ['Negative lengths cannot be drawn:', '-33.0 ft', '-10.05 m.'] },
   { typed: '3e-36', how: 'Enter', saves: true, hint: null, labels: ['The lengths are too large to draw:', 'the driven element is'] },
   { typed: '14,2', how: 'Enter', saves: true, hint: 'The program reads 14,2 as 14.0: type 14.2 for 14.2 MHz', meant: '14.2',
-    labels: ['driven element 33.4 ft · 10.19 m'], note: ['the 14.2 MHz design'] },
+    labels: ['driven element 33.4 ft · 10.19 m'] },
   { typed: '14200', how: 'Enter', saves: true, hint: 'in MHz: did you mean 14.2 for 14,200 kHz?', meant: '14.2',
     labels: ['The lengths are too small to draw:'] },
   { typed: '1e39', how: 'Enter', saves: true, hint: 'At +INF MHz every length rounds to 0.0 ft',
@@ -124,13 +123,11 @@ async function submit(tab, typed, how = 'Enter') {
 const state = (tab) => tab.evaluate(() => {
   const hint = document.getElementById('hint');
   const button = hint.querySelector('button');
-  const note = document.getElementById('performance');
   return {
     screen: document.getElementById('transcript').textContent,
     labels: [...document.querySelectorAll('#beam text')].map((t) => t.textContent),
     hint: hint.hidden ? null : hint.textContent,
     button: hint.hidden || button.hidden ? null : button.textContent,
-    note: note === null ? undefined : (note.hidden ? null : note.textContent),
     announced: document.getElementById('announcement').textContent,
     live: document.getElementById('announcement').getAttribute('aria-live'),
     saveEnabled: !document.getElementById('save').disabled,
@@ -155,11 +152,6 @@ async function typedInputs(tab, check) {
     for (const label of row.labels) check(now.labels.includes(label), `${where}: the drawing has no label "${label}" (${now.labels.join(' | ')})`);
     check(row.hint === null ? now.hint === null : now.hint?.includes(row.hint), `${where}: the hint says ${JSON.stringify(now.hint)}`);
     check(now.button === (row.meant ? `Design ${row.meant}` : null), `${where}: the hint's button is ${JSON.stringify(now.button)}`);
-    // The study's note stands only under a complete design in the bands studied.
-    if (now.note !== undefined) {
-      check((now.note !== null) === Boolean(row.note), `${where}: the performance note is ${now.note === null ? 'hidden' : 'shown'}`);
-      for (const words of row.note ?? []) check(now.note?.includes(words), `${where}: the note does not say "${words}" (${now.note})`);
-    }
     check(now.announced.length > 0 && (row.hint === null || now.announced.includes(row.hint)), `${where}: announced "${now.announced}"`);
     check(now.live === 'polite', `${where}: no live region`);
     check(now.saveEnabled === Boolean(row.saves), `${where}: Save is ${now.saveEnabled ? 'enabled' : 'disabled'}`);
@@ -285,7 +277,9 @@ async function engineRun(engine) {
       if (tab.requests) check(tab.requests.length === 0, `${where}: requests other than the page: ${tab.requests.join(', ')}`);
       check(tab.problems.length === 0, `${where}: errors in the page: ${tab.problems.join('; ')}`);
     } catch (error) {
-      check(false, `${where}: ${error.stack ?? error}`);
+      // The page's own errors say why it did not run (a script the CSP blocked, say).
+      const errors = tab.problems.length > 0 ? ` (errors in the page: ${tab.problems.join('; ')})` : '';
+      check(false, `${where}: ${error.message ?? error}${errors}`);
     } finally {
       await tab.close();
     }

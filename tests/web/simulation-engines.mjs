@@ -1,0 +1,35 @@
+// The simulation panel in each browser engine (tests/web/engines.mjs): typed
+// 14.2, the panel ends with the same figures in every engine, for the
+// engine's WebAssembly, Web Workers and DecompressionStream are the page's:
+//   node simulation-engines.mjs PAGE ENGINE...
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { open } from './engines.mjs';
+
+const [pagePath, ...names] = process.argv.slice(2);
+const url = pathToFileURL(resolve(pagePath)).href;
+const figures = ['designMhz', 'designSwr', 'resistance', 'reactance', 'minimumMhz', 'minimumSwr', 'gainDbi', 'frontBackDb', 'centreMhz'];
+const failures = [];
+const seen = new Map();
+for (const name of names) {
+  const tab = await open(name, { width: 1280, height: 800 });
+  try {
+    await tab.goto(url);
+    await tab.type('#frequency', '14.2');
+    await tab.press('Enter');
+    let result = null;
+    for (let waited = 0; waited < 30000 && !/^(done|unmodelled)$/.test(result?.state); waited += 100) {
+      await new Promise((done) => setTimeout(done, 100));
+      result = await tab.evaluate(() => ({ ...document.getElementById('simulated')?.dataset }));
+    }
+    if (result?.state !== 'done') failures.push(`${name}: the simulation of 14.2 ended in state ${result?.state} within 30 s`);
+    else seen.set(name, figures.map((figure) => `${figure}=${result[figure]}`).join(' '));
+  } finally {
+    await tab.close();
+  }
+}
+const [first, ...others] = [...seen.entries()];
+for (const [name, found] of others) if (found !== first[1]) failures.push(`${name}: ${found}\n  ${first[0]}: ${first[1]}`);
+for (const failure of failures) console.log(`simulation engines: FAILED: ${failure}`);
+console.log(`simulation engines: 14.2 simulated in ${names.join(', ')}, ${failures.length} failures${first ? `: ${first[1]}` : ''}`);
+process.exit(failures.length === 0 ? 0 : 1);
