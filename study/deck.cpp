@@ -1,11 +1,10 @@
 #include "study/deck.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "console/char_source.h"
 #include "number_text/display.h"
+#include "study/printf.h"
 #include "work/fault_word.h"
 
 namespace quentravolis::study {
@@ -24,16 +23,6 @@ constexpr int most_frequencies = 10001;
 
 double metres(float feet) { return static_cast<double>(feet) * metres_per_foot; }
 
-// Printf into a std::string; every deck number is %.9g of a double, enough
-// digits for nec2c to see the figure rather than its one-decimal text.
-[[gnu::format(printf, 1, 2)]] std::string format(const char* pattern, ...) {
-  char line[256];
-  va_list arguments;
-  va_start(arguments, pattern);
-  const int length = std::vsnprintf(line, sizeof line, pattern, arguments);
-  va_end(arguments);
-  return {line, length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof line - 1)};
-}
 
 std::string shown(float value) { return std::string(show_number(value).view()); }
 

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +31,7 @@
 #include <vector>
 
 #include "study/nec_output.h"
+#include "study/printf.h"
 
 namespace {
 
@@ -50,14 +50,7 @@ struct Failed {
   std::string why;
 };
 
-[[gnu::format(printf, 1, 2)]] std::string format(const char* pattern, ...) {
-  char text[256];
-  va_list arguments;
-  va_start(arguments, pattern);
-  const int length = std::vsnprintf(text, sizeof text, pattern, arguments);
-  va_end(arguments);
-  return {text, length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof text - 1)};
-}
+using study::format;
 
 std::variant<std::string, Failed> read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
