@@ -54,7 +54,10 @@ find "$work/decks" -name '*.nec' | sort >"$work/list"
 split -n "r/$jobs" -d -a 3 "$work/list" "$work/part."
 pids=()
 for part in "$work"/part.*; do
-  xargs node --no-warnings "$here/engine-differential.mjs" "$module" <"$part" >"$part.result" &
+  # A few decks a node: each run makes a module instance whose memory V8
+  # reserves until a collection, and hundreds of them in one process exhaust
+  # its address space.
+  xargs -n 20 node --no-warnings "$here/engine-differential.mjs" "$module" <"$part" >"$part.result" &
   pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
