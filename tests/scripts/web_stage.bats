@@ -1,0 +1,74 @@
+# The web stage fails when any of its proofs fails, and leaves no browser
+# engine out under CI.
+load fakes
+
+# A tree with the web stage, and fakes of what it builds and runs: every
+# proof passes unless the test makes one fail.
+setup_web() {
+  copy scripts/lib.sh scripts/stages/90-web.sh
+  # The deb-src entry is the packages' own test's business: here it must not
+  # touch the machine's apt sources.
+  echo 'need_source_archive() { :; }' >>"$tree/scripts/lib.sh"
+  fake cmake 'exit 0'
+  fake npm 'exit 0'
+  # node fails when its arguments name $FAILING_NODE.
+  fake node '[ -n "${FAILING_NODE:-}" ] && [[ " $* " == *"$FAILING_NODE"* ]] && exit 1; exit 0'
+  write build/web/quentravolis.wasm 'module'
+  write build/web/quentravolis.html '<!doctype html>'
+  write build/web/web/engine/nec2c.wasm 'engine'
+  local file
+  for file in package.json package-lock.json browser-test.mjs simulation-test.mjs simulation-engines.mjs; do
+    write "tests/web/$file" ''
+  done
+  for file in differential.sh engine-differential.sh; do
+    write "tests/web/$file" "echo \"$file ran\""
+    chmod +x "$tree/tests/web/$file"
+  done
+}
+
+@test "under CI the web stage refuses to leave a browser engine out, before it builds" {
+  setup_web
+  for ci in true 1 yes; do
+    CI=$ci QUENTRAVOLIS_WEB_ENGINES="chromium firefox" run bash "$tree/scripts/stages/90-web.sh"
+    echo "CI=$ci: status $status: $output"
+    [ "$status" -eq 1 ]
+    [[ $output == *"may leave no engine out under CI"* ]]
+    [[ $output != *"--- builds"* ]]
+  done
+}
+
+@test "with every proof passing the web stage passes" {
+  setup_web
+  CI=true run bash "$tree/scripts/stages/90-web.sh"
+  echo "$output"
+  [ "$status" -eq 0 ]
+  [[ $output == *"engine-differential.sh ran"* ]]
+  [[ $output == *"web: "*" s"* ]]
+}
+
+@test "a failing differential, engine differential or simulation check fails the web stage" {
+  for script in differential.sh engine-differential.sh; do
+    setup_web
+    write "tests/web/$script" 'exit 1'
+    CI=true run bash "$tree/scripts/stages/90-web.sh"
+    echo "$script: status $status: $output"
+    [ "$status" -ne 0 ]
+    [[ $output != *"--- browser"* ]]
+  done
+  for check in metres-test.mjs simulation-figures.mjs browser-test.mjs simulation-test.mjs simulation-engines.mjs; do
+    setup_web
+    FAILING_NODE=$check CI=true run bash "$tree/scripts/stages/90-web.sh"
+    echo "$check: status $status: $output"
+    [ "$status" -ne 0 ]
+    [[ $output != *"--- size"* ]]
+  done
+}
+
+@test "a page over its size limit fails the web stage" {
+  setup_web
+  head -c 600000 /dev/urandom >"$tree/build/web/quentravolis.html"
+  CI=true run bash "$tree/scripts/stages/90-web.sh"
+  echo "$output"
+  [ "$status" -eq 1 ]
+  [[ $output == *"over 512 KiB or 224 KiB"* ]]
+}
