@@ -60,6 +60,16 @@ study_documents() {
   echo "$1: the performance study and the web page, $expected"
 }
 
+# package_documents WHAT ROOT: the documents the package unpacked in ROOT
+# holds beside Debian's own two are the study's and the page.
+package_documents() {
+  local documents=$work/documents-$1
+  mkdir "$documents"
+  find "$2/usr/share/doc/quentravolis" -type f ! -name changelog.gz ! -name copyright \
+    -exec cp {} "$documents/" \;
+  study_documents "$1:/usr/share/doc/quentravolis" "$documents"
+}
+
 # expect_armv7_hard_float WHAT FILE: FILE is ARMv7 code that passes floating
 # point in VFP registers, Debian's armhf, as its build attributes say.
 expect_armv7_hard_float() {
@@ -114,11 +124,7 @@ expect_file "installed program" "$root/usr/bin/quentravolis" 'x86-64.*dynamicall
 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quentravolis.1.gz" 2>&1 >/dev/null | grep . &&
   fail "the installed manual page warns"
 transcripts "the installed amd64 program" "$root/usr/bin/quentravolis"
-# The package's documents beside Debian's own two are the study's and the page.
-mkdir "$work/deb-study"
-find "$root/usr/share/doc/quentravolis" -type f ! -name changelog.gz ! -name copyright \
-  -exec cp {} "$work/deb-study/" \;
-study_documents /usr/share/doc/quentravolis "$work/deb-study"
+package_documents amd64 "$root"
 dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --purge quentravolis | sed "s/^/  /"
 left=$(find "$root" -path "$admin" -prune -o -type f -print | wc -l)
 [ "$left" -eq 0 ] || fail "$left files stayed behind after dpkg --purge"
@@ -137,6 +143,7 @@ for package in "arm64 aarch64 ARM aarch64" "armhf armv7 ARM, EABI5"; do
   section "$arch .deb under ${emulator[0]}"
   dpkg-deb --field "dist/quentravolis_${version}_$arch.deb" Architecture Depends
   dpkg -x "dist/quentravolis_${version}_$arch.deb" "$work/$arch"
+  package_documents "$arch" "$work/$arch"
   expect_file "$arch program" "$work/$arch/usr/bin/quentravolis" "$said.*dynamically linked.*stripped"
   [ "$arch" = armhf ] && expect_armv7_hard_float "$arch program" "$work/$arch/usr/bin/quentravolis"
   transcripts "the $arch package's program" "${emulator[@]}" "$work/$arch/usr/bin/quentravolis"
