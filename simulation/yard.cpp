@@ -31,12 +31,10 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
-std::string cm_text(double metres) { return format("%.1f cm", metres * 100); }
-
 // "21.3 cm (8 3/8 in)", without a sign: the verb says which way.
-std::string change_text(double metres) {
-  const double size = std::abs(metres);
-  return cm_text(size) + " (" + feet_inches(size) + ")";
+std::string change_text(double cm) {
+  const double size = std::abs(cm);
+  return format("%.1f cm", size) + " (" + feet_inches(size / 100) + ")";
 }
 
 }  // namespace
@@ -66,9 +64,9 @@ Trim trim(const CutList& cut, double measured_mhz, double target_mhz) {
   Trim result{};
   result.factor = measured_mhz / target_mhz;
   const double change = result.factor - 1;
-  result.leg_m = cut.leg_a.exact_m * change;
-  result.director_m = cut.director.exact_m * change;
-  result.spacing_m = cut.spacing.exact_m * change;
+  result.leg_cm = cut.leg_a.exact_m * change * 100;
+  result.director_cm = cut.director.exact_m * change * 100;
+  result.spacing_cm = cut.spacing.exact_m * change * 100;
   result.design_mhz = cut.design_mhz * target_mhz / measured_mhz;
   const double percent = change * 100;
   const std::string minimum = "Your minimum is at " + format("%.6g", measured_mhz) + " MHz, ";
@@ -79,9 +77,9 @@ Trim trim(const CutList& cut, double measured_mhz, double target_mhz) {
     return result;
   }
   result.advice = minimum + format("%.2f %%", std::abs(percent)) + (change > 0 ? " above " : " below ") + target +
-                  ": " + (change > 0 ? "lengthen" : "shorten") + " each leg by " + change_text(result.leg_m) +
-                  " at its outer end and the director by " + change_text(result.director_m) + ", " +
-                  change_text(result.director_m / 2) + " at each end, or design for " +
+                  ": " + (change > 0 ? "lengthen" : "shorten") + " each leg by " + change_text(result.leg_cm) +
+                  " at its outer end and the director by " + change_text(result.director_cm) + ", " +
+                  change_text(result.director_cm / 2) + " at each end, or design for " +
                   format("%.6g", result.design_mhz) + " MHz.";
   return result;
 }

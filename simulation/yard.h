@@ -40,7 +40,7 @@ struct CutList {
 
 // The design's exact single-precision figures in feet, in metres in double
 // (an exact product with 0.3048 up to the double's last bit).
-CutList cut_list(const Dimensions& design, double allowance_m);
+CutList cut_list(const Dimensions& design, double allowance_m = usual_allowance_m);
 
 // A length in feet and inches to the nearest eighth of an inch, the eighths
 // reduced and carried into inches and feet: "16 ft 5 3/4 in", "7 7/8 in".
@@ -54,9 +54,9 @@ std::string metres_text(double metres);
 // above the target means wires too short.
 struct Trim {
   double factor;
-  double leg_m;        // each leg, at its outer end; negative shortens
-  double director_m;   // the whole director, half of it at each end
-  double spacing_m;
+  double leg_cm;       // each leg, at its outer end; negative shortens
+  double director_cm;  // the whole director, half of it at each end
+  double spacing_cm;
   double design_mhz;   // the frequency to design for instead, the same lengths otherwise
   std::string advice;  // all of it in one sentence
 };

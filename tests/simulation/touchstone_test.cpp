@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -297,6 +299,39 @@ TEST(MeasuredSpan, CrossingsOfTwoToOne) {
     EXPECT_EQ(span->high.beyond_sweep, row.high_open);
   }
   EXPECT_FALSE(measured_span(sweep_of({{14.0, 3}, {14.1, 2.2}, {14.2, 3}}), 1).has_value());
+}
+
+// Whatever a damaged file holds, the reader answers with points or a
+// reason, and reads no byte outside the text (the sanitizers' build checks
+// that): a seeded run of mutations of a good file, each byte overwritten,
+// deleted or repeated, and of every prefix of it.
+TEST(Touchstone, DamagedFilesAnswerWithoutFault) {
+  const Dialect dialect{"", "# MHz S RI R 50", 1, "%.6f", false, 'R', 50, true, "\r\n"};
+  const std::string good = written(dialect);
+  for (std::size_t length = 0; length <= good.size(); ++length) {
+    const auto read = read_touchstone(std::string_view(good).substr(0, length));
+    EXPECT_TRUE(std::holds_alternative<std::string>(read) || std::get<0>(read).size() >= 3);
+  }
+  const char alphabet[] = "0123456789.+-eE #!\t\r\nRIMADBSZHzk,[]x\x01";
+  std::mt19937 random(20261225);
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::string damaged = good;
+    for (int change = 0; change < 4; ++change) {
+      const std::size_t at = random() % damaged.size();
+      const char c = alphabet[random() % (sizeof alphabet - 1)];
+      switch (random() % 3) {
+        case 0: damaged[at] = c; break;
+        case 1: damaged.erase(at, 1); break;
+        default: damaged.insert(at, 1, damaged[at]); break;
+      }
+    }
+    const auto read = read_touchstone(damaged);
+    if (const auto* points = std::get_if<std::vector<FeedPoint>>(&read)) {
+      ASSERT_GE(points->size(), 3u) << damaged;
+      for (std::size_t at = 1; at < points->size(); ++at) ASSERT_GT((*points)[at].mhz, (*points)[at - 1].mhz);
+      (void)measured_minimum(*points, 14.3);
+    }
+  }
 }
 
 // The page's "save .s1p": what it writes reads back as the same feed.

@@ -100,6 +100,7 @@ TEST(CutList, RowsInBothUnitsAndBothAllowances) {
       EXPECT_STREQ(texts.cut_ft, want.cut_ft);
     }
   }
+  EXPECT_EQ(cut_list(design).leg_a.cut_m, cut_list(design, usual_allowance_m).leg_a.cut_m);
   const auto names = cut_list(design, 0).rows();
   EXPECT_EQ(names[0].name, "leg A");
   EXPECT_EQ(names[3].name, "spacing");
@@ -132,10 +133,10 @@ TEST(Trim, SignsSizesAndTheSentence) {
     EXPECT_EQ(advice.advice, row.advice);
     EXPECT_DOUBLE_EQ(advice.factor, row.measured / row.target);
     // The wires as hung, scaled: the exact length plus the change.
-    EXPECT_DOUBLE_EQ(cut.leg_a.exact_m + advice.leg_m, cut.leg_a.exact_m * advice.factor);
-    EXPECT_DOUBLE_EQ(cut.director.exact_m + advice.director_m, cut.director.exact_m * advice.factor);
-    EXPECT_DOUBLE_EQ(cut.spacing.exact_m + advice.spacing_m, cut.spacing.exact_m * advice.factor);
-    EXPECT_EQ(advice.leg_m > 0, row.measured > row.target);
+    EXPECT_DOUBLE_EQ(cut.leg_a.exact_m + advice.leg_cm / 100, cut.leg_a.exact_m * advice.factor);
+    EXPECT_DOUBLE_EQ(cut.director.exact_m + advice.director_cm / 100, cut.director.exact_m * advice.factor);
+    EXPECT_DOUBLE_EQ(cut.spacing.exact_m + advice.spacing_cm / 100, cut.spacing.exact_m * advice.factor);
+    EXPECT_EQ(advice.leg_cm > 0, row.measured > row.target);
     EXPECT_DOUBLE_EQ(advice.design_mhz, static_cast<double>(row.design) * row.target / row.measured);
   }
 }
