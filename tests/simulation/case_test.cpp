@@ -118,6 +118,45 @@ TEST(Case, MinimumBetweenPointsAndCentring) {
   EXPECT_LE(batches, 2 + 6);
 }
 
+// The recorded hemisphere: the feed 51.496 - j50.029 ohms against both
+// lines, the main lobe toward the director at the horizon, the azimuth cut
+// at the lobe's elevation (the recording keeps 14 of its 360 rows), and the
+// gain at the minimum asked for at that elevation (theta 90).
+TEST(Case, DesignFrequencyFigures) {
+  StandIn beam;
+  Case one = design("14.2");
+  Result result;
+  bool forward_back_at_horizon = false;
+  const std::string hemisphere = fixture("hemisphere-14.2.out");
+  while (!one.finished()) {
+    for (std::size_t at = 0; at < one.batch().size(); ++at) {
+      const std::string& deck = one.batch()[at];
+      if (deck.find("\nRP 0 1 2 1000 90 0 0 180\n") != std::string::npos) forward_back_at_horizon = true;
+      one.give(at, deck.find("RP 0 91 360") != std::string::npos ? hemisphere : beam.output(deck));
+    }
+    one.next();
+  }
+  result = one.result();
+  ASSERT_TRUE(result.done) << result.reason;
+  const auto ratio = [](double r, double x, double line) {
+    const double g = std::sqrt(((r - line) * (r - line) + x * x) / ((r + line) * (r + line) + x * x));
+    return (1 + g) / (1 - g);
+  };
+  EXPECT_DOUBLE_EQ(result.feed.resistance, 51.496);
+  EXPECT_DOUBLE_EQ(result.feed.reactance, -50.029);
+  EXPECT_NEAR(result.swr50, ratio(51.496, -50.029, 50), 1e-12);
+  EXPECT_NEAR(result.swr70, ratio(51.496, -50.029, 70), 1e-12);
+  EXPECT_NEAR(result.swr70, 2.3668, 1e-4);
+  EXPECT_EQ(result.elevation_deg, 0);
+  EXPECT_DOUBLE_EQ(result.gain_dbi, 4.61);
+  EXPECT_EQ(result.azimuth.size(), 14u);
+  for (const auto& [phi, gain] : result.azimuth) EXPECT_LT(gain, 4.62) << phi;
+  EXPECT_TRUE(result.elevation.empty());
+  EXPECT_TRUE(forward_back_at_horizon);
+  EXPECT_DOUBLE_EQ(result.minimum_gain_dbi, 6.01);
+  EXPECT_DOUBLE_EQ(result.minimum_front_back_db, 10.01);
+}
+
 // A target other than the design frequency: F' centres the minimum there.
 TEST(Case, CentresOnTheTarget) {
   StandIn beam;
