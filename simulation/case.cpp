@@ -16,7 +16,10 @@ constexpr double swr_limit = 2;
 // The fine window: 11 points 0.1 % apart, on the grid of the design
 // frequency, so that its points are the study's own.
 constexpr double fine_step_percent = 0.1;
-constexpr int fine_count = 11;
+constexpr int fine_count = 5;
+// A window whose edge holds the least moves there, so many times before the
+// search sweeps wide.
+constexpr int most_moves = 4;
 constexpr double wide_from_percent = -10;
 constexpr double wide_step_percent = 0.5;
 constexpr int wide_count = 41;
@@ -50,18 +53,10 @@ Case::Case(const Beam& beam, const CaseOptions& options) : beam_(beam), options_
   if (!options.centre || !beam.figures) result_.centre_reason = "not asked for";
   if (beam.figures) result_.shown_mhz = std::string(show_number(beam.figures->frequency).view());
   std::string why;
-  parts_.push_back({Purpose::hemisphere, 0, 0});
-  DeckOptions hemisphere = base_options();
-  hemisphere.pattern = DeckOptions::Pattern::hemisphere;
-  const auto modelled = model(beam_, hemisphere);
-  if (const auto* reason = std::get_if<std::string>(&modelled)) {
-    stop(*reason);
+  if (!add_hemisphere(why)) {
+    stop(why);
     return;
   }
-  batch_.push_back(deck(beam_, std::get<Geometry>(modelled), hemisphere));
-  parts_.back().count = 1;
-  ++result_.decks;
-  ++result_.frequencies;
   if (!add_sweep(Purpose::sweep, beam_, options_.sweep_from_percent, options_.sweep_step_percent,
                  options_.sweep_count, why)) {
     stop(why);
@@ -99,6 +94,35 @@ void Case::stop(std::string reason) {
   parts_.clear();
 }
 
+// The hemisphere at the design frequency, cut into bands of theta.
+bool Case::add_hemisphere(std::string& why) {
+  DeckOptions hemisphere = base_options();
+  hemisphere.pattern = DeckOptions::Pattern::hemisphere;
+  const int per_deck = options_.thetas_per_deck > 0 ? options_.thetas_per_deck : 91;
+  Part part{Purpose::hemisphere, batch_.size(), 0};
+  for (int first = 0; first <= 90; first += per_deck) {
+    hemisphere.first_theta = first;
+    hemisphere.thetas = std::min(per_deck, 91 - first);
+    const auto modelled = model(beam_, hemisphere);
+    if (const auto* reason = std::get_if<std::string>(&modelled)) {
+      why = *reason;
+      return false;
+    }
+    batch_.push_back(deck(beam_, std::get<Geometry>(modelled), hemisphere));
+    ++part.count;
+    ++result_.decks;
+  }
+  ++result_.frequencies;
+  parts_.push_back(part);
+  return true;
+}
+
+int Case::frequencies_per_deck(int count) const {
+  if (options_.frequencies_per_deck > 0) return options_.frequencies_per_deck;
+  if (options_.frequencies_per_deck < 0) return count;
+  return options_.ground == Ground::free ? 4 : 1;
+}
+
 // The decks of a sweep, cut into parts of at most frequencies_per_deck.
 bool Case::add_sweep(Purpose purpose, const Beam& beam, double from, double step, int count, std::string& why) {
   DeckOptions sweep = base_options();
@@ -111,7 +135,7 @@ bool Case::add_sweep(Purpose purpose, const Beam& beam, double from, double step
     why = *reason;
     return false;
   }
-  const int per_deck = options_.frequencies_per_deck > 0 ? options_.frequencies_per_deck : count;
+  const int per_deck = frequencies_per_deck(count);
   Part part{purpose, batch_.size(), 0};
   for (int first = 0; first < count; first += per_deck) {
     sweep.from_percent = from + step * first;
@@ -187,7 +211,11 @@ bool Case::take_search(Search& search, const std::vector<FeedPoint>& points) con
     return false;
   }
   ++search.windows;
-  if (minimum.at_edge && search.windows == 1) {
+  if (minimum.at_edge && search.windows <= most_moves) {
+    search.centre_percent = on_grid(percent_of(minimum.mhz, search.beam.design_mhz));
+    return false;
+  }
+  if (minimum.at_edge && search.windows == most_moves + 1) {
     search.wide = true;
     return false;
   }
@@ -196,12 +224,17 @@ bool Case::take_search(Search& search, const std::vector<FeedPoint>& points) con
 }
 
 bool Case::read_pattern(const Part& part) {
-  auto read = read_nec_output(outputs_[part.first]);
-  if (auto* reason = std::get_if<std::string>(&read)) {
-    stop(*reason);
-    return false;
+  FrequencyOutput design;
+  for (std::size_t at = part.first; at < part.first + part.count; ++at) {
+    auto read = read_nec_output(outputs_[at]);
+    if (auto* reason = std::get_if<std::string>(&read)) {
+      stop(*reason);
+      return false;
+    }
+    FrequencyOutput& band = std::get<std::vector<FrequencyOutput>>(read).front();
+    if (at == part.first) design = std::move(band);
+    else design.gains.insert(design.gains.end(), band.gains.begin(), band.gains.end());
   }
-  const FrequencyOutput& design = std::get<std::vector<FrequencyOutput>>(read).front();
   const Impedance feed = *design.feed;
   result_.feed = feed;
   result_.swr50 = swr(feed, main_line_ohms);
