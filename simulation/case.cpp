@@ -69,11 +69,13 @@ Case::Case(const Beam& beam, const CaseOptions& options) : beam_(beam), options_
 Case Case::of_figures(const Outcome<Dimensions>& figures, const CaseOptions& options) {
   auto beam = beam_of(figures);
   if (auto* made = std::get_if<Beam>(&beam)) return Case(*made, options);
-  Case none(Beam{static_cast<double>(figures.value.frequency), Wires{}, std::nullopt}, options);
-  none.batch_.clear();
-  none.parts_.clear();
-  none.stop(std::get<std::string>(beam));
-  return none;
+  return Case(std::get<std::string>(beam), static_cast<double>(figures.value.frequency), options);
+}
+
+// A case that ends before its first deck.
+Case::Case(std::string reason, double design_mhz, const CaseOptions& options) : options_(options) {
+  result_.design_mhz = design_mhz;
+  stop(std::move(reason));
 }
 
 DeckOptions Case::base_options() const {

@@ -130,6 +130,7 @@ class Case {
     std::size_t first, count;
   };
 
+  Case(std::string reason, double design_mhz, const CaseOptions& options);
   void stop(std::string reason);
   bool add_hemisphere(std::string& why);
   int frequencies_per_deck(int count) const;
