@@ -272,63 +272,53 @@ std::variant<std::vector<FeedPoint>, std::string> read_touchstone(std::string_vi
 
 namespace {
 
-// The power a point reflects, |Gamma|^2 on the 50-ohm line.
-double reflected_power(double swr) {
-  if (std::isinf(swr)) return 1;
-  const double gamma = (swr - 1) / (swr + 1);
-  return gamma * gamma;
-}
-
-std::size_t least_swr(std::span<const FeedPoint> sweep) {
-  std::size_t lowest = 0;
-  for (std::size_t at = 1; at < sweep.size(); ++at)
-    if (sweep[at].swr50 < sweep[lowest].swr50) lowest = at;
-  return lowest;
-}
-
 std::string percent_text(double percent) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f %%", percent);
   return text;
 }
 
+// Steps that differ by more than this are not the equal steps the parabola
+// assumes; the hertz a file rounds its frequencies to are far less.
+constexpr double uneven_steps = 0.01;
+
 }  // namespace
 
-std::variant<MeasuredMinimum, std::string> measured_minimum(std::span<const FeedPoint> sweep,
-                                                            double target_mhz) {
+std::vector<SwrPoint> swr50_sweep(std::span<const FeedPoint> sweep) {
+  std::vector<SwrPoint> points;
+  points.reserve(sweep.size());
+  for (const FeedPoint& point : sweep) points.push_back({point.mhz, point.swr50});
+  return points;
+}
+
+std::variant<Minimum, std::string> measured_minimum(std::span<const FeedPoint> sweep, double target_mhz) {
   if (sweep.size() < 3) return "a sweep needs at least 3 points";
-  const std::size_t lowest = least_swr(sweep);
-  const FeedPoint& least = sweep[lowest];
+  const auto points = swr50_sweep(sweep);
+  const Minimum minimum = locate_minimum(points);
+  const FeedPoint& least = sweep[minimum.lowest];
   const double off = std::abs(least.mhz / target_mhz - 1) * 100;
   if (!(off <= 20))
     return "the SWR is least at " + mhz_text(least.mhz) + ", " + percent_text(off) + " from the beam's " +
            mhz_text(target_mhz) + ": not a sweep of this beam";
-  if (lowest == 0)
-    return "the SWR is least at the first point of the sweep, " + mhz_text(least.mhz) +
-           ", and may fall further below it: measure wider, from lower down";
-  if (lowest + 1 == sweep.size())
-    return "the SWR is least at the last point of the sweep, " + mhz_text(least.mhz) +
-           ", and may fall further above it: measure wider, further up";
-  // The parabola through the three points, in the offset u from the lowest:
-  // y = y1 + slope u + curve u^2. The lowest is the first of the least SWR,
-  // so the point before lies higher and the curve is positive.
-  const double u0 = sweep[lowest - 1].mhz - least.mhz;
-  const double u2 = sweep[lowest + 1].mhz - least.mhz;
-  const double y0 = reflected_power(sweep[lowest - 1].swr50);
-  const double y1 = reflected_power(least.swr50);
-  const double y2 = reflected_power(sweep[lowest + 1].swr50);
-  const double curve = ((y2 - y1) / u2 - (y0 - y1) / u0) / (u2 - u0);
-  const double slope = (y2 - y1) / u2 - curve * u2;
-  const double vertex = -slope / (2 * curve);
-  const double gamma = std::sqrt(std::max(0.0, y1 - slope * slope / (4 * curve)));
-  return MeasuredMinimum{least.mhz + vertex, (1 + gamma) / (1 - gamma), lowest};
+  if (minimum.at_edge)
+    return minimum.lowest == 0
+               ? "the SWR is least at the first point of the sweep, " + mhz_text(least.mhz) +
+                     ", and may fall further below it: measure wider, from lower down"
+               : "the SWR is least at the last point of the sweep, " + mhz_text(least.mhz) +
+                     ", and may fall further above it: measure wider, further up";
+  const double below = least.mhz - sweep[minimum.lowest - 1].mhz;
+  const double above = sweep[minimum.lowest + 1].mhz - least.mhz;
+  if (std::abs(above / below - 1) > uneven_steps)
+    return "the steps around the least SWR, at " + mhz_text(least.mhz) + ", are uneven (" + mhz_text(below) +
+           " and " + mhz_text(above) + "): measure with equal steps";
+  if (!std::isfinite(minimum.mhz) || !std::isfinite(minimum.swr))
+    return "a point beside the least SWR, at " + mhz_text(least.mhz) +
+           ", reflects all the power: not a sweep of a beam";
+  return minimum;
 }
 
-std::optional<study::Span> measured_span(std::span<const FeedPoint> sweep, std::size_t lowest) {
-  std::vector<study::SwrPoint> swr;
-  swr.reserve(sweep.size());
-  for (const FeedPoint& point : sweep) swr.push_back({point.mhz, point.swr50});
-  return study::span_below(swr, lowest, 2);
+std::optional<Span> measured_span(std::span<const FeedPoint> sweep, std::size_t lowest) {
+  return span_below(swr50_sweep(sweep), lowest, 2);
 }
 
 std::string touchstone_s1p(std::span<const FeedPoint> points) {

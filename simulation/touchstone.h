@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "study/nec_output.h"
+#include "simulation/sweep.h"
 
 namespace quentravolis::simulation {
 
@@ -30,26 +30,22 @@ struct FeedPoint {
 // least three points and its frequencies increase.
 std::variant<std::vector<FeedPoint>, std::string> read_touchstone(std::string_view text);
 
-// The least SWR of a sweep, between its points: the vertex of the parabola
-// through the lowest point and its two neighbours on the power reflected,
-// |Gamma|^2, which near a resonance is nearly a parabola in the frequency.
-struct MeasuredMinimum {
-  double mhz;
-  double swr50;
-  std::size_t lowest;  // the sweep's own point of least SWR
-};
+// The SWR on 50 ohms of each point, as the core's sweep figures take it.
+std::vector<SwrPoint> swr50_sweep(std::span<const FeedPoint> sweep);
 
-// The minimum of a sweep measured for a beam wanted at `target_mhz`, or why
-// it cannot be trimmed from: a minimum at either end of the sweep, which may
-// lie beyond it, or one so far from the target that the sweep is not of
-// this beam.
-std::variant<MeasuredMinimum, std::string> measured_minimum(std::span<const FeedPoint> sweep,
-                                                            double target_mhz);
+// The least SWR of a sweep measured for a beam wanted at `target_mhz`,
+// between its points as the core places a simulated one (locate_minimum),
+// or why it cannot be trimmed from: a minimum at either end of the sweep,
+// which may lie beyond it; one so far from the target that the sweep is not
+// of this beam; steps around it so uneven that the parabola through its
+// points, which takes them as equal, would misplace it; or a neighbour that
+// reflects all the power.
+std::variant<Minimum, std::string> measured_minimum(std::span<const FeedPoint> sweep, double target_mhz);
 
 // Where the SWR crosses 2 on each side of the minimum, by linear
 // interpolation between points, each end flagged when the span runs off the
 // sweep; none when the minimum is not below 2.
-std::optional<study::Span> measured_span(std::span<const FeedPoint> sweep, std::size_t lowest);
+std::optional<Span> measured_span(std::span<const FeedPoint> sweep, std::size_t lowest);
 
 // A .s1p of the feed: "# MHz S RI R 50", then each point's frequency and
 // its S11 against 50 ohms, from the impedance.

@@ -208,8 +208,8 @@ double swr_for_power(double power) {
 }
 
 // Points on an exact parabola of reflected power, 0.02 + 0.5 (f - 14.23)^2,
-// at the frequencies given: its vertex is found exactly, evenly spaced or
-// not.
+// at the frequencies given: its vertex is found exactly where the steps
+// beside the lowest point are equal, whatever the steps further off.
 std::vector<FeedPoint> parabola_at(const std::vector<double>& frequencies) {
   std::vector<std::pair<double, double>> points;
   for (const double mhz : frequencies)
@@ -223,16 +223,16 @@ TEST(MeasuredMinimum, VertexOfTheReflectedPower) {
     std::vector<double> frequencies;
   } rows[] = {
       {"evenly spaced", {14.0, 14.1, 14.2, 14.3, 14.4}},
-      {"unevenly spaced", {13.9, 14.05, 14.2, 14.25, 14.6}},
-      {"three points only", {14.1, 14.2, 14.4}},
+      {"unevenly spaced away from the minimum", {13.9, 14.05, 14.2, 14.25, 14.3, 14.6}},
+      {"three points only", {14.1, 14.2, 14.3}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
     const auto found = measured_minimum(parabola_at(row.frequencies), 14.2);
-    ASSERT_TRUE(std::holds_alternative<MeasuredMinimum>(found));
-    const auto minimum = std::get<MeasuredMinimum>(found);
+    ASSERT_TRUE(std::holds_alternative<Minimum>(found));
+    const auto minimum = std::get<Minimum>(found);
     EXPECT_NEAR(minimum.mhz, 14.23, 1e-9);
-    EXPECT_NEAR(minimum.swr50, swr_for_power(0.02), 1e-9);
+    EXPECT_NEAR(minimum.swr, swr_for_power(0.02), 1e-9);
   }
 }
 
@@ -242,10 +242,10 @@ TEST(MeasuredMinimum, ModelledFeedFromAFile) {
   const Dialect dialect{"", "# HZ S RI R 50", 1e6, "%.0f", false, 'R', 50, false, "\n"};
   const auto points = read_ok(written(dialect));
   const auto found = measured_minimum(points, 14.2);
-  ASSERT_TRUE(std::holds_alternative<MeasuredMinimum>(found));
-  EXPECT_NEAR(std::get<MeasuredMinimum>(found).mhz, 14.3, 0.005);
-  EXPECT_NEAR(std::get<MeasuredMinimum>(found).swr50, 50.0 / 35, 0.01);
-  EXPECT_EQ(std::get<MeasuredMinimum>(found).lowest, 5u);
+  ASSERT_TRUE(std::holds_alternative<Minimum>(found));
+  EXPECT_NEAR(std::get<Minimum>(found).mhz, 14.3, 0.005);
+  EXPECT_NEAR(std::get<Minimum>(found).swr, 50.0 / 35, 0.01);
+  EXPECT_EQ(std::get<Minimum>(found).lowest, 5u);
 }
 
 TEST(MeasuredMinimum, RefusalsForTrimming) {
@@ -253,6 +253,8 @@ TEST(MeasuredMinimum, RefusalsForTrimming) {
   const auto falling = sweep_of({{14.0, 1.9}, {14.1, 1.5}, {14.2, 1.3}});
   const auto at_17 = sweep_of({{16.9, 1.9}, {17.0, 1.3}, {17.1, 1.9}});  // 19.7 % above 14.2
   const auto at_17_1 = sweep_of({{17.1, 1.9}, {17.2, 1.3}, {17.3, 1.9}});  // 21.1 % above
+  const auto uneven = parabola_at({14.0, 14.2, 14.25, 14.5});
+  const auto open_beside = sweep_of({{14.0, 1e300 * 1e300}, {14.1, 1.3}, {14.2, 1.9}});
   struct Row {
     const char* why;
     const std::vector<FeedPoint>& sweep;
@@ -262,12 +264,16 @@ TEST(MeasuredMinimum, RefusalsForTrimming) {
       {"least at the last point", falling, "the SWR is least at the last point of the sweep, 14.2 MHz, and may fall further above it: measure wider, further up"},
       {"19.7 % from the target is still this beam", at_17, ""},
       {"21.1 % from the target is another", at_17_1, "the SWR is least at 17.2 MHz, 21.1 % from the beam's 14.2 MHz: not a sweep of this beam"},
+      {"steps of 0.05 and 0.25 MHz beside the least", uneven,
+       "the steps around the least SWR, at 14.25 MHz, are uneven (0.05 MHz and 0.25 MHz): measure with equal steps"},
+      {"an open circuit beside the least", open_beside,
+       "a point beside the least SWR, at 14.1 MHz, reflects all the power: not a sweep of a beam"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
     const auto found = measured_minimum(row.sweep, 14.2);
     if (*row.reason == '\0') {
-      EXPECT_TRUE(std::holds_alternative<MeasuredMinimum>(found));
+      EXPECT_TRUE(std::holds_alternative<Minimum>(found));
       continue;
     }
     const auto* why = std::get_if<std::string>(&found);
