@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "simulation/joined.h"
+
 namespace quentravolis::simulation {
 namespace {
 
@@ -26,7 +28,7 @@ struct Options {
 };
 
 std::string line_said(std::size_t line, const std::string& what) {
-  return "line " + std::to_string(line) + ": " + what;
+  return joined({"line ", std::to_string(line), ": ", what});
 }
 
 std::string lower(std::string_view text) {
@@ -36,14 +38,8 @@ std::string lower(std::string_view text) {
   return lowered;
 }
 
-// 'word', in quotes. (Built by appending: g++ 12 sees a false overlap in
-// "'" + std::string(word).)
-std::string quoted(std::string_view word) {
-  std::string text(1, '\'');
-  text.append(word);
-  text.push_back('\'');
-  return text;
-}
+// 'word', in quotes.
+std::string quoted(std::string_view word) { return joined({"'", word, "'"}); }
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -115,8 +111,7 @@ std::variant<Options, std::string> read_options(std::string_view rest, std::size
     else if (word == "s") options.parameter = Parameter::s;
     else if (word == "z") options.parameter = Parameter::z;
     else if (word == "y" || word == "h" || word == "g")
-      return line_said(line, "the file holds " + std::string(words[at]) +
-                                 " parameters; save the sweep as S parameters (S11)");
+      return line_said(line, joined({"the file holds ", words[at], " parameters; save the sweep as S parameters (S11)"}));
     else if (word == "ri") options.format = Format::ri;
     else if (word == "ma") options.format = Format::ma;
     else if (word == "db") options.format = Format::db;
@@ -126,7 +121,7 @@ std::variant<Options, std::string> read_options(std::string_view rest, std::size
       options.reference_ohms = *ohms;
       ++at;
     } else {
-      return line_said(line, quoted(words[at]) + " is not a field of a Touchstone option line");
+      return line_said(line, joined({quoted(words[at]), " is not a field of a Touchstone option line"}));
     }
   }
   return options;
@@ -138,8 +133,8 @@ std::string not_touchstone(std::string_view content, std::size_t line) {
     return line_said(line, "values separated by commas: a CSV file, not Touchstone; save the sweep as .s1p");
   for (const auto word : fields(content))
     if (!number(word))
-      return line_said(line, "a header of words (" + quoted(word) +
-                                 "), not Touchstone: there is no option line such as '# MHz S RI R 50'");
+      return line_said(line, joined({"a header of words (", quoted(word),
+                                     "), not Touchstone: there is no option line such as '# MHz S RI R 50'"}));
   return line_said(line, "data before any option line such as '# MHz S RI R 50': not a Touchstone file");
 }
 
@@ -198,7 +193,7 @@ std::variant<FeedPoint, std::string> read_data(std::string_view content, std::si
   std::vector<double> numbers;
   for (const auto word : words) {
     const auto value = number(word);
-    if (!value) return line_said(line, quoted(word) + " is not a number");
+    if (!value) return line_said(line, joined({quoted(word), " is not a number"}));
     numbers.push_back(*value);
   }
   std::vector<Complex> values;
@@ -250,23 +245,23 @@ std::variant<std::vector<FeedPoint>, std::string> read_touchstone(std::string_vi
       return line_said(number, "a keyword of Touchstone version 2; save the sweep as version 1 (.s1p)");
     if (!options) return not_touchstone(content, number);
     if (width != 0 && words.size() != width)
-      return line_said(number, std::to_string(words.size()) + " numbers, where the lines before have " +
-                                   std::to_string(width));
+      return line_said(number, joined({std::to_string(words.size()), " numbers, where the lines before have ",
+                                       std::to_string(width)}));
     auto read = read_data(content, number, *options);
     if (const auto* why = std::get_if<std::string>(&read)) return *why;
     const FeedPoint point = std::get<FeedPoint>(read);
     if (!points.empty() && !(point.mhz > points.back().mhz))
-      return line_said(number, mhz_text(point.mhz) + " does not lie above the " + mhz_text(points.back().mhz) +
-                                   " of line " + std::to_string(previous_line) +
-                                   ": a sweep's frequencies increase");
+      return line_said(number, joined({mhz_text(point.mhz), " does not lie above the ", mhz_text(points.back().mhz),
+                                       " of line ", std::to_string(previous_line),
+                                       ": a sweep's frequencies increase"}));
     width = words.size();
     previous_line = number;
     points.push_back(point);
   }
   if (!options) return "no option line such as '# MHz S RI R 50': not a Touchstone file";
   if (points.size() < 3)
-    return "the file has " + std::to_string(points.size()) + (points.size() == 1 ? " point" : " points") +
-           "; a sweep needs at least 3";
+    return joined({"the file has ", std::to_string(points.size()), points.size() == 1 ? " point" : " points",
+                   "; a sweep needs at least 3"});
   return points;
 }
 
@@ -298,22 +293,22 @@ std::variant<Minimum, std::string> measured_minimum(std::span<const FeedPoint> s
   const FeedPoint& least = sweep[minimum.lowest];
   const double off = std::abs(least.mhz / target_mhz - 1) * 100;
   if (!(off <= 20))
-    return "the SWR is least at " + mhz_text(least.mhz) + ", " + percent_text(off) + " from the beam's " +
-           mhz_text(target_mhz) + ": not a sweep of this beam";
+    return joined({"the SWR is least at ", mhz_text(least.mhz), ", ", percent_text(off), " from the beam's ",
+                   mhz_text(target_mhz), ": not a sweep of this beam"});
   if (minimum.at_edge)
     return minimum.lowest == 0
-               ? "the SWR is least at the first point of the sweep, " + mhz_text(least.mhz) +
-                     ", and may fall further below it: measure wider, from lower down"
-               : "the SWR is least at the last point of the sweep, " + mhz_text(least.mhz) +
-                     ", and may fall further above it: measure wider, further up";
+               ? joined({"the SWR is least at the first point of the sweep, ", mhz_text(least.mhz),
+                         ", and may fall further below it: measure wider, from lower down"})
+               : joined({"the SWR is least at the last point of the sweep, ", mhz_text(least.mhz),
+                         ", and may fall further above it: measure wider, further up"});
   const double below = least.mhz - sweep[minimum.lowest - 1].mhz;
   const double above = sweep[minimum.lowest + 1].mhz - least.mhz;
   if (std::abs(above / below - 1) > uneven_steps)
-    return "the steps around the least SWR, at " + mhz_text(least.mhz) + ", are uneven (" + mhz_text(below) +
-           " and " + mhz_text(above) + "): measure with equal steps";
+    return joined({"the steps around the least SWR, at ", mhz_text(least.mhz), ", are uneven (", mhz_text(below),
+                   " and ", mhz_text(above), "): measure with equal steps"});
   if (!std::isfinite(minimum.mhz) || !std::isfinite(minimum.swr))
-    return "a point beside the least SWR, at " + mhz_text(least.mhz) +
-           ", reflects all the power: not a sweep of a beam";
+    return joined({"a point beside the least SWR, at ", mhz_text(least.mhz),
+                   ", reflects all the power: not a sweep of a beam"});
   return minimum;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "simulation/joined.h"
+
 namespace quentravolis::simulation {
 
 double allowance_from_inches(double inches) { return inches * metres_per_inch; }
@@ -22,7 +24,7 @@ std::string fraction_of(long long eighths) {
   if (eighths == 0) return "";
   long long denominator = 8;
   while (eighths % 2 == 0) eighths /= 2, denominator /= 2;
-  return std::to_string(eighths) + "/" + std::to_string(denominator);
+  return joined({std::to_string(eighths), "/", std::to_string(denominator)});
 }
 
 std::string format(const char* pattern, double value) {
@@ -34,7 +36,7 @@ std::string format(const char* pattern, double value) {
 // "21.3 cm (8 3/8 in)", without a sign: the verb says which way.
 std::string change_text(double cm) {
   const double size = std::abs(cm);
-  return format("%.1f cm", size) + " (" + feet_inches(size / 100) + ")";
+  return joined({format("%.1f cm", size), " (", feet_inches(size / 100), ")"});
 }
 
 }  // namespace
@@ -51,11 +53,11 @@ std::string feet_inches(double metres) {
   const long long feet = eighths / 96;
   const long long inches = eighths % 96 / 8;
   const std::string fraction = fraction_of(eighths % 8);
-  std::string text = sign;
-  if (feet > 0) text += std::to_string(feet) + " ft ";
-  if (inches > 0) text += std::to_string(inches) + (fraction.empty() ? "" : " ");
-  else if (fraction.empty()) text += "0";
-  return text + fraction + " in";
+  const std::string feet_part = feet > 0 ? joined({std::to_string(feet), " ft "}) : "";
+  const std::string inch_part = inches > 0 ? joined({std::to_string(inches), fraction.empty() ? "" : " "})
+                                : fraction.empty() ? "0"
+                                                   : "";
+  return joined({sign, feet_part, inch_part, fraction, " in"});
 }
 
 std::string metres_text(double metres) { return format("%.3f m", metres); }
@@ -69,18 +71,18 @@ Trim trim(const CutList& cut, double measured_mhz, double target_mhz) {
   result.spacing_cm = cut.spacing.exact_m * change * 100;
   result.design_mhz = cut.design_mhz * target_mhz / measured_mhz;
   const double percent = change * 100;
-  const std::string minimum = "Your minimum is at " + format("%.6g", measured_mhz) + " MHz, ";
+  const std::string minimum = joined({"Your minimum is at ", format("%.6g", measured_mhz), " MHz, "});
   const std::string target = format("%g", target_mhz);
   // Below what the sentence shows there is nothing to say.
   if (std::abs(percent) < 0.005) {
-    result.advice = minimum + "on " + target + ": the lengths are right as they are.";
+    result.advice = joined({minimum, "on ", target, ": the lengths are right as they are."});
     return result;
   }
-  result.advice = minimum + format("%.2f %%", std::abs(percent)) + (change > 0 ? " above " : " below ") + target +
-                  ": " + (change > 0 ? "lengthen" : "shorten") + " each leg by " + change_text(result.leg_cm) +
-                  " at its outer end and the director by " + change_text(result.director_cm) + ", " +
-                  change_text(result.director_cm / 2) + " at each end, or design for " +
-                  format("%.6g", result.design_mhz) + " MHz.";
+  result.advice = joined({minimum, format("%.2f %%", std::abs(percent)), change > 0 ? " above " : " below ", target,
+                           ": ", change > 0 ? "lengthen" : "shorten", " each leg by ", change_text(result.leg_cm),
+                           " at its outer end and the director by ", change_text(result.director_cm), ", ",
+                           change_text(result.director_cm / 2), " at each end, or design for ",
+                           format("%.6g", result.design_mhz), " MHz."});
   return result;
 }
 
