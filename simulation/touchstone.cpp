@@ -160,7 +160,7 @@ double swr_of(Complex reflection) {
 // reference resistance. An impedance parameter is normalised to it, as
 // version 1 writes it; a reflection becomes an impedance and then the
 // reflection on a 50-ohm line.
-FeedPoint feed_of(double mhz, const std::vector<Complex>& values, const Options& options) {
+MeasuredPoint feed_of(double mhz, const std::vector<Complex>& values, const Options& options) {
   const double ohms = options.reference_ohms;
   if (options.parameter == Parameter::z) {
     Complex z = values[0];
@@ -184,7 +184,7 @@ std::string mhz_text(double mhz) {
 }
 
 // One line of data: a frequency and one pair (.s1p) or four (.s2p).
-std::variant<FeedPoint, std::string> read_data(std::string_view content, std::size_t line,
+std::variant<MeasuredPoint, std::string> read_data(std::string_view content, std::size_t line,
                                                const Options& options) {
   const auto words = fields(content);
   if (words.size() != 3 && words.size() != 9)
@@ -223,11 +223,11 @@ std::vector<Line> lines_of(std::string_view text) {
 
 }  // namespace
 
-std::variant<std::vector<FeedPoint>, std::string> read_touchstone(std::string_view text) {
+std::variant<std::vector<MeasuredPoint>, std::string> read_touchstone(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return "the file is empty";
   if (binary(text)) return "the file holds binary bytes, not the text of a Touchstone file";
   std::optional<Options> options;
-  std::vector<FeedPoint> points;
+  std::vector<MeasuredPoint> points;
   std::size_t width = 0;
   std::size_t previous_line = 0;
   for (const auto& [number, content] : lines_of(text)) {
@@ -249,7 +249,7 @@ std::variant<std::vector<FeedPoint>, std::string> read_touchstone(std::string_vi
                                        std::to_string(width)}));
     auto read = read_data(content, number, *options);
     if (const auto* why = std::get_if<std::string>(&read)) return *why;
-    const FeedPoint point = std::get<FeedPoint>(read);
+    const MeasuredPoint point = std::get<MeasuredPoint>(read);
     if (!points.empty() && !(point.mhz > points.back().mhz))
       return line_said(number, joined({mhz_text(point.mhz), " does not lie above the ", mhz_text(points.back().mhz),
                                        " of line ", std::to_string(previous_line),
@@ -279,18 +279,18 @@ constexpr double uneven_steps = 0.01;
 
 }  // namespace
 
-std::vector<SwrPoint> swr50_sweep(std::span<const FeedPoint> sweep) {
+std::vector<SwrPoint> swr50_sweep(std::span<const MeasuredPoint> sweep) {
   std::vector<SwrPoint> points;
   points.reserve(sweep.size());
-  for (const FeedPoint& point : sweep) points.push_back({point.mhz, point.swr50});
+  for (const MeasuredPoint& point : sweep) points.push_back({point.mhz, point.swr50});
   return points;
 }
 
-std::variant<Minimum, std::string> measured_minimum(std::span<const FeedPoint> sweep, double target_mhz) {
+std::variant<Minimum, std::string> measured_minimum(std::span<const MeasuredPoint> sweep, double target_mhz) {
   if (sweep.size() < 3) return "a sweep needs at least 3 points";
   const auto points = swr50_sweep(sweep);
   const Minimum minimum = locate_minimum(points);
-  const FeedPoint& least = sweep[minimum.lowest];
+  const MeasuredPoint& least = sweep[minimum.lowest];
   const double off = std::abs(least.mhz / target_mhz - 1) * 100;
   if (!(off <= 20))
     return joined({"the SWR is least at ", mhz_text(least.mhz), ", ", percent_text(off), " from the beam's ",
@@ -312,13 +312,13 @@ std::variant<Minimum, std::string> measured_minimum(std::span<const FeedPoint> s
   return minimum;
 }
 
-std::optional<Span> measured_span(std::span<const FeedPoint> sweep, std::size_t lowest) {
+std::optional<Span> measured_span(std::span<const MeasuredPoint> sweep, std::size_t lowest) {
   return span_below(swr50_sweep(sweep), lowest, 2);
 }
 
-std::string touchstone_s1p(std::span<const FeedPoint> points) {
+std::string touchstone_s1p(std::span<const MeasuredPoint> points) {
   std::string text = "! S11 of the beam's feed on a 50-ohm line, from its impedance\n# MHz S RI R 50\n";
-  for (const FeedPoint& point : points) {
+  for (const MeasuredPoint& point : points) {
     const Complex impedance{point.r, point.x};
     const Complex gamma = std::isinf(point.r) ? Complex{1, 0} : (impedance - line_ohms) / (impedance + line_ohms);
     char line[96];

@@ -18,7 +18,7 @@ namespace quentravolis::simulation {
 
 // One frequency of a sweep: the impedance at the feed and its SWR on a
 // 50-ohm line, whatever reference the file was measured against.
-struct FeedPoint {
+struct MeasuredPoint {
   double mhz;
   double r;  // ohms; infinite for an open circuit
   double x;
@@ -28,10 +28,10 @@ struct FeedPoint {
 // Every point of the file in its order, or the reason in plain words that
 // it cannot be read, naming its line where there is one. A sweep has at
 // least three points and its frequencies increase.
-std::variant<std::vector<FeedPoint>, std::string> read_touchstone(std::string_view text);
+std::variant<std::vector<MeasuredPoint>, std::string> read_touchstone(std::string_view text);
 
 // The SWR on 50 ohms of each point, as the core's sweep figures take it.
-std::vector<SwrPoint> swr50_sweep(std::span<const FeedPoint> sweep);
+std::vector<SwrPoint> swr50_sweep(std::span<const MeasuredPoint> sweep);
 
 // The least SWR of a sweep measured for a beam wanted at `target_mhz`,
 // between its points as the core places a simulated one (locate_minimum),
@@ -40,15 +40,15 @@ std::vector<SwrPoint> swr50_sweep(std::span<const FeedPoint> sweep);
 // of this beam; steps around it so uneven that the parabola through its
 // points, which takes them as equal, would misplace it; or a neighbour that
 // reflects all the power.
-std::variant<Minimum, std::string> measured_minimum(std::span<const FeedPoint> sweep, double target_mhz);
+std::variant<Minimum, std::string> measured_minimum(std::span<const MeasuredPoint> sweep, double target_mhz);
 
 // Where the SWR crosses 2 on each side of the minimum, by linear
 // interpolation between points, each end flagged when the span runs off the
 // sweep; none when the minimum is not below 2.
-std::optional<Span> measured_span(std::span<const FeedPoint> sweep, std::size_t lowest);
+std::optional<Span> measured_span(std::span<const MeasuredPoint> sweep, std::size_t lowest);
 
 // A .s1p of the feed: "# MHz S RI R 50", then each point's frequency and
 // its S11 against 50 ohms, from the impedance.
-std::string touchstone_s1p(std::span<const FeedPoint> points);
+std::string touchstone_s1p(std::span<const MeasuredPoint> points);
 
 }  // namespace quentravolis::simulation

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "simulation/deck.h"
 #include "work/dimensions.h"
 
 namespace quentravolis::simulation {
 
-// The foot and the inch are defined in metres exactly.
-constexpr double metres_per_foot = 0.3048;
+// The inch is defined in metres exactly, as the foot is (deck.h).
 constexpr double metres_per_inch = 0.0254;
 // The wire an insulator's loop takes at one end of a wire: about 6 in.
 constexpr double usual_allowance_m = 6 * metres_per_inch;

@@ -85,10 +85,10 @@ std::string written(const Dialect& dialect) {
   return text;
 }
 
-std::vector<FeedPoint> read_ok(const std::string& text) {
+std::vector<MeasuredPoint> read_ok(const std::string& text) {
   auto read = read_touchstone(text);
   if (const auto* why = std::get_if<std::string>(&read)) ADD_FAILURE() << "refused: " << *why;
-  return std::get_if<std::vector<FeedPoint>>(&read) ? std::get<std::vector<FeedPoint>>(read) : std::vector<FeedPoint>{};
+  return std::get_if<std::vector<MeasuredPoint>>(&read) ? std::get<std::vector<MeasuredPoint>>(read) : std::vector<MeasuredPoint>{};
 }
 
 // Each dialect gives back the model's impedance and its SWR on 50 ohms,
@@ -195,8 +195,8 @@ TEST(Touchstone, LaterOptionLinesAreIgnored) {
 
 // A sweep whose SWR is given point by point; the impedance does not matter
 // to the minimum or the span.
-std::vector<FeedPoint> sweep_of(const std::vector<std::pair<double, double>>& mhz_swr) {
-  std::vector<FeedPoint> points;
+std::vector<MeasuredPoint> sweep_of(const std::vector<std::pair<double, double>>& mhz_swr) {
+  std::vector<MeasuredPoint> points;
   for (const auto& [mhz, swr] : mhz_swr) points.push_back({mhz, 50, 0, swr});
   return points;
 }
@@ -210,7 +210,7 @@ double swr_for_power(double power) {
 // Points on an exact parabola of reflected power, 0.02 + 0.5 (f - 14.23)^2,
 // at the frequencies given: its vertex is found exactly where the steps
 // beside the lowest point are equal, whatever the steps further off.
-std::vector<FeedPoint> parabola_at(const std::vector<double>& frequencies) {
+std::vector<MeasuredPoint> parabola_at(const std::vector<double>& frequencies) {
   std::vector<std::pair<double, double>> points;
   for (const double mhz : frequencies)
     points.push_back({mhz, swr_for_power(0.02 + 0.5 * (mhz - 14.23) * (mhz - 14.23))});
@@ -257,7 +257,7 @@ TEST(MeasuredMinimum, RefusalsForTrimming) {
   const auto open_beside = sweep_of({{14.0, 1e300 * 1e300}, {14.1, 1.3}, {14.2, 1.9}});
   struct Row {
     const char* why;
-    const std::vector<FeedPoint>& sweep;
+    const std::vector<MeasuredPoint>& sweep;
     const char* reason;  // empty: a minimum is found
   } rows[] = {
       {"least at the first point", rising, "the SWR is least at the first point of the sweep, 14 MHz, and may fall further below it: measure wider, from lower down"},
@@ -285,7 +285,7 @@ TEST(MeasuredMinimum, RefusalsForTrimming) {
 TEST(MeasuredSpan, CrossingsOfTwoToOne) {
   struct Row {
     const char* why;
-    std::vector<FeedPoint> sweep;
+    std::vector<MeasuredPoint> sweep;
     std::size_t lowest;
     double low, high;
     bool low_open, high_open;
@@ -332,7 +332,7 @@ TEST(Touchstone, DamagedFilesAnswerWithoutFault) {
       }
     }
     const auto read = read_touchstone(damaged);
-    if (const auto* points = std::get_if<std::vector<FeedPoint>>(&read)) {
+    if (const auto* points = std::get_if<std::vector<MeasuredPoint>>(&read)) {
       ASSERT_GE(points->size(), 3u) << damaged;
       for (std::size_t at = 1; at < points->size(); ++at) ASSERT_GT((*points)[at].mhz, (*points)[at - 1].mhz);
       (void)measured_minimum(*points, 14.3);
@@ -342,7 +342,7 @@ TEST(Touchstone, DamagedFilesAnswerWithoutFault) {
 
 // The page's "save .s1p": what it writes reads back as the same feed.
 TEST(TouchstoneWriter, RoundTrip) {
-  std::vector<FeedPoint> points;
+  std::vector<MeasuredPoint> points;
   for (const double mhz : model_frequencies()) {
     const Complex feed = model_feed(mhz);
     points.push_back({mhz, feed.real(), feed.imag(), swr50_of(feed)});
