@@ -5,6 +5,7 @@
 
 #include "number_text/display.h"
 #include "simulation/nec_output.h"
+#include "simulation/json.h"
 #include "simulation/printf.h"
 
 namespace quentravolis::simulation {
@@ -419,72 +420,50 @@ void Case::next() {
   failures_.assign(batch_.size(), std::nullopt);
 }
 
-namespace {
-
-// JSON's number, or null for what JSON cannot hold.
-std::string number(double value) { return std::isfinite(value) ? format("%.17g", value) : "null"; }
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += format("\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
 std::string to_json(const Result& result, const CaseOptions& options) {
-  if (!result.done) return "{\"state\":\"unmodelled\",\"reason\":" + quoted(result.reason) + "}";
+  if (!result.done) return "{\"state\":\"unmodelled\",\"reason\":" + json_text(result.reason) + "}";
   std::string json = "{\"state\":\"done\"";
-  json += ",\"design_mhz\":" + number(result.design_mhz);
-  json += ",\"shown_mhz\":" + (result.shown_mhz.empty() ? std::string("null") : quoted(result.shown_mhz));
-  json += ",\"target_mhz\":" + number(result.target_mhz);
-  json += ",\"diameter_mm\":" + number(options.diameter_mm);
-  json += ",\"ground\":" + quoted(name_of(options.ground));
-  json += ",\"height_m\":" + (options.height_m ? number(*options.height_m) : std::string("null"));
-  json += ",\"feed\":{\"r\":" + number(result.feed.resistance) + ",\"x\":" + number(result.feed.reactance) +
-          ",\"swr50\":" + number(result.swr50) + ",\"swr70\":" + number(result.swr70) + "}";
-  json += ",\"lobe\":{\"elevation_deg\":" + number(result.elevation_deg) + ",\"azimuth_deg\":" +
-          number(result.azimuth_deg) + ",\"gain_dbi\":" + number(result.gain_dbi) + ",\"front_back_db\":" +
-          number(result.front_back_db) + "}";
+  json += ",\"design_mhz\":" + json_number(result.design_mhz);
+  json += ",\"shown_mhz\":" + (result.shown_mhz.empty() ? std::string("null") : json_text(result.shown_mhz));
+  json += ",\"target_mhz\":" + json_number(result.target_mhz);
+  json += ",\"diameter_mm\":" + json_number(options.diameter_mm);
+  json += ",\"ground\":" + json_text(name_of(options.ground));
+  json += ",\"height_m\":" + (options.height_m ? json_number(*options.height_m) : std::string("null"));
+  json += ",\"feed\":{\"r\":" + json_number(result.feed.resistance) + ",\"x\":" + json_number(result.feed.reactance) +
+          ",\"swr50\":" + json_number(result.swr50) + ",\"swr70\":" + json_number(result.swr70) + "}";
+  json += ",\"lobe\":{\"elevation_deg\":" + json_number(result.elevation_deg) + ",\"azimuth_deg\":" +
+          json_number(result.azimuth_deg) + ",\"gain_dbi\":" + json_number(result.gain_dbi) + ",\"front_back_db\":" +
+          json_number(result.front_back_db) + "}";
   json += ",\"azimuth\":[";
   for (std::size_t at = 0; at < result.azimuth.size(); ++at)
-    json += (at ? ",[" : "[") + number(result.azimuth[at].first) + "," + number(result.azimuth[at].second) + "]";
+    json += (at ? ",[" : "[") + json_number(result.azimuth[at].first) + "," + json_number(result.azimuth[at].second) + "]";
   json += "],\"elevation\":[";
   for (std::size_t at = 0; at < result.elevation.size(); ++at) {
     const auto& cut = result.elevation[at];
-    json += (at ? ",[" : "[") + number(cut.degrees) + "," + number(cut.forward_dbi) + "," + number(cut.back_dbi) + "]";
+    json += (at ? ",[" : "[") + json_number(cut.degrees) + "," + json_number(cut.forward_dbi) + "," + json_number(cut.back_dbi) + "]";
   }
   json += "],\"sweep\":[";
   for (std::size_t at = 0; at < result.sweep.size(); ++at) {
     const FeedPoint& point = result.sweep[at];
-    json += (at ? ",[" : "[") + number(point.mhz) + "," + number(point.swr50) + "," + number(point.swr70) + "," +
-            number(point.resistance) + "," + number(point.reactance) + "]";
+    json += (at ? ",[" : "[") + json_number(point.mhz) + "," + json_number(point.swr50) + "," + json_number(point.swr70) + "," +
+            json_number(point.resistance) + "," + json_number(point.reactance) + "]";
   }
   json += "],\"span\":";
   if (result.span)
-    json += "{\"low\":" + number(result.span->low.mhz) + ",\"high\":" + number(result.span->high.mhz) +
+    json += "{\"low\":" + json_number(result.span->low.mhz) + ",\"high\":" + json_number(result.span->high.mhz) +
             ",\"low_open\":" + (result.span->low.beyond_sweep ? "true" : "false") +
             ",\"high_open\":" + (result.span->high.beyond_sweep ? "true" : "false") + "}";
   else
     json += "null";
-  json += ",\"minimum\":{\"mhz\":" + number(result.minimum_mhz) + ",\"swr\":" + number(result.minimum_swr) +
-          ",\"gain_dbi\":" + number(result.minimum_gain_dbi) + ",\"front_back_db\":" +
-          number(result.minimum_front_back_db) + ",\"r\":" + number(result.minimum_feed.resistance) + ",\"x\":" +
-          number(result.minimum_feed.reactance) + ",\"at_edge\":" + (result.minimum_at_edge ? "true" : "false") + "}";
+  json += ",\"minimum\":{\"mhz\":" + json_number(result.minimum_mhz) + ",\"swr\":" + json_number(result.minimum_swr) +
+          ",\"gain_dbi\":" + json_number(result.minimum_gain_dbi) + ",\"front_back_db\":" +
+          json_number(result.minimum_front_back_db) + ",\"r\":" + json_number(result.minimum_feed.resistance) + ",\"x\":" +
+          json_number(result.minimum_feed.reactance) + ",\"at_edge\":" + (result.minimum_at_edge ? "true" : "false") + "}";
   if (result.centre_text)
-    json += ",\"centre\":{\"text\":" + quoted(*result.centre_text) + ",\"minimum_mhz\":" +
-            number(result.centre_minimum_mhz) + "}";
+    json += ",\"centre\":{\"text\":" + json_text(*result.centre_text) + ",\"minimum_mhz\":" +
+            json_number(result.centre_minimum_mhz) + "}";
   else
-    json += ",\"centre\":{\"text\":null,\"reason\":" + quoted(result.centre_reason) + "}";
+    json += ",\"centre\":{\"text\":null,\"reason\":" + json_text(result.centre_reason) + "}";
   json += format(",\"decks\":%d,\"frequencies\":%d}", result.decks, result.frequencies);
   return json;
 }
