@@ -124,7 +124,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
     OUTPUT_VARIABLE compiler_target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   find_program(QUENTRAVOLIS_DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
-  execute_process(COMMAND ${QUENTRAVOLIS_DPKG_ARCHITECTURE} --host-type ${compiler_target} --query DEB_HOST_ARCH
+  # dpkg-architecture answers with DEB_HOST_ARCH itself where it is set.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DEB_HOST_ARCH
+      ${QUENTRAVOLIS_DPKG_ARCHITECTURE} --host-type ${compiler_target} --query DEB_HOST_ARCH
     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_VARIABLE refused RESULT_VARIABLE status)
   if(NOT status EQUAL 0 OR CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL "")
