@@ -31,7 +31,7 @@ export const limits = {
     `the window goes no narrower than 447 px: a narrower page is shown in a frame of that width, which does not take the focus on load`,
     'requests are counted in the page (resource timing), as its WebDriver cannot see the network',
     'Save is checked on the Blob the page hands the browser, as WebDriver sees no download',
-    "the page's console errors are not seen, as WebDriver has no log of them",
+    "the page's console errors and uncaught errors are not seen, as WebDriver has no log of them",
     'no PDF: WebKitWebDriver has no Print command',
   ],
 };
@@ -72,6 +72,9 @@ async function chromium({ width, height, dark }) {
     chromiumSandbox: process.geteuid() !== 0, colorScheme: dark ? 'dark' : 'light',
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--disable-gpu', '--headless'],
+    // Scrollbars that take room, as a desktop window's do: the page must fit
+    // its transcript beside them.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     viewport: { width, height },
   });
   let pageUrl = null;
@@ -87,7 +90,7 @@ async function chromium({ width, height, dark }) {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
   return {
-    name: 'chromium', limits: limits.chromium, keysActivateButtons: true, problems, requests,
+    name: 'chromium', limits: limits.chromium, keysActivateButtons: true, hearsErrors: true, problems, requests,
     goto: async (url) => { pageUrl = url; await page.goto(url); },
     evaluate: (fn, ...args) => page.evaluate(called(fn, args)),
     type: async (selector, text) => { await page.fill(selector, ''); await page.focus(selector); await page.keyboard.type(text); },
@@ -129,7 +132,7 @@ async function firefox({ width, height, dark }) {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
   return {
-    name: 'firefox', limits: limits.firefox, keysActivateButtons: false, problems, requests,
+    name: 'firefox', limits: limits.firefox, keysActivateButtons: false, hearsErrors: true, problems, requests,
     goto: (url) => page.goto(url),
     evaluate: (fn, ...args) => page.evaluate(called(fn, args)),
     type: async (selector, text) => {
@@ -249,7 +252,7 @@ async function webkit({ width, height, dark }) {
     for (let i = 0; i < 100 && await evaluate(() => document.readyState) !== 'complete'; i++) await sleep(20);
   };
   return {
-    name: 'webkit', limits: limits.webkit, keysActivateButtons: true, problems: [], requests: null,
+    name: 'webkit', limits: limits.webkit, keysActivateButtons: true, hearsErrors: false, problems: [], requests: null,
     goto: async (url) => { pageUrl = url; await show(width, height); },
     evaluate,
     // Keys go to the focused element, focused by a click: WebKitWebDriver
