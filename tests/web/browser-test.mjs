@@ -273,7 +273,12 @@ async function engineRun(engine) {
       check(!focus.windowFocused || focus.active === 'frequency', `${where}: the window has the focus, the field has not (${focus.active})`);
       const before = await axe(tab);
       if (view.rows) await typedInputs(tab, check);
+      // The simulation panel's words come a moment after the run's screen:
+      // the checks below read the page once they are there, the old ones
+      // marked first so that they are not taken for the new.
+      await tab.evaluate(() => { const panel = document.getElementById('simulated'); if (panel) panel.dataset.state = 'stale'; });
       await submit(tab, '14.2');
+      check(await simulationEnded(tab), `${where}: the simulation of 14.2 MHz did not end within 30 s`);
       const after = await axe(tab);
       axeCounts.push(`${where} ${before.length}+${after.length}`);
       check(before.length === 0, `${where}: axe-core before a design: ${before.join(', ')}`);
@@ -315,6 +320,16 @@ async function engineRun(engine) {
     }
   }
   return { failures, axeCounts, agent };
+}
+
+// The simulation panel done with the design on screen, waited for up to 30 s.
+async function simulationEnded(tab) {
+  for (let i = 0; i < 300; i++) {
+    const state = await tab.evaluate(() => document.getElementById('simulated')?.dataset.state);
+    if (state === 'done' || state === 'unmodelled') return true;
+    await new Promise((done) => { setTimeout(done, 100); });
+  }
+  return false;
 }
 
 // The harness itself: an error thrown in the page and caught by nothing
