@@ -22,10 +22,7 @@ program=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../../scripts/lib.sh"  # fail
 
 broken_pipe() {
   mkfifo "$work/input"
