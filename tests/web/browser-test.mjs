@@ -112,7 +112,7 @@ const watch = (tab) => tab.evaluate(() => {
   });
 });
 const changed = (tab) => tab.evaluate(() => Promise.race([window.quentravolisChanged,
-  new Promise((resolve) => { setTimeout(() => resolve(false), 5000); })]));
+  new Promise((resolve) => { setTimeout(() => resolve(false), 15000); })]));
 
 async function submit(tab, typed, how = 'Enter') {
   await tab.type('#frequency', typed);
@@ -337,7 +337,7 @@ async function simulationEnded(tab) {
 async function hearsUncaught(tab) {
   const planted = 'quentravolis: an error planted by the test';
   await tab.evaluate((message) => { setTimeout(() => { throw new Error(message); }, 0); }, planted);
-  for (let i = 0; i < 100 && !tab.problems.some((problem) => problem.includes(planted)); i++) await new Promise((done) => { setTimeout(done, 20); });
+  for (let i = 0; i < 250 && !tab.problems.some((problem) => problem.includes(planted)); i++) await new Promise((done) => { setTimeout(done, 20); });
   return tab.problems.some((problem) => problem.includes(planted));
 }
 

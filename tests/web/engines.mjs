@@ -6,7 +6,9 @@
 //   HTTP on loopback), in a private Xvfb display.
 // None downloads a browser. A page opened with `open` comes from disk; every
 // request that leaves it is refused where the engine lets a driver see
-// requests, and `limits` says in words what an engine cannot do.
+// requests, and `limits` says in words what an engine cannot do. Every wait
+// for a browser, a driver or a download is long enough for a busy machine:
+// only a failure waits it out.
 //
 //   const tab = await open('firefox', { width: 360, height: 740, dark: true });
 //   await tab.goto(url); await tab.type('#frequency', '14.2'); await tab.press('Enter');
@@ -52,7 +54,7 @@ async function blobSaved(evaluate, click, selector) {
     HTMLAnchorElement.prototype.click = function keep() { window.quentravolisName = this.download; };
   });
   await click(selector);
-  for (let i = 0; i < 50; i++) {
+  for (let i = 0; i < 500; i++) {
     const saved = await evaluate(async () => {
       if (!window.quentravolisSaved) return null;
       const bytes = new Uint8Array(await window.quentravolisSaved.arrayBuffer());
@@ -147,7 +149,7 @@ async function firefox({ width, height, dark }) {
     save: async (selector) => {
       for (const name of readdirSync(downloads)) rmSync(join(downloads, name), { force: true });
       await page.click(selector);
-      for (let i = 0; i < 200; i++) {
+      for (let i = 0; i < 800; i++) {
         const done = readdirSync(downloads).filter((name) => !name.endsWith('.part'));
         if (done.length === 1 && !existsSync(join(downloads, `${done[0]}.part`))) {
           await sleep(50);
@@ -175,7 +177,7 @@ async function startXvfb() {
   for (let number = 90; number < 190; number++) {
     if (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) continue;
     const server = spawn('Xvfb', [`:${number}`, '-screen', '0', '1600x1400x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    for (let i = 0; i < 100 && server.exitCode === null; i++) {
+    for (let i = 0; i < 400 && server.exitCode === null; i++) {
       if (existsSync(`/tmp/.X11-unix/X${number}`)) return { display: `:${number}`, server };
       await sleep(50);
     }
@@ -208,7 +210,7 @@ async function webkit({ width, height, dark }) {
     return value;
   };
   let session = null;
-  for (let i = 0; i < 100 && session === null; i++) {
+  for (let i = 0; i < 400 && session === null; i++) {
     try {
       session = await call('POST', '/session', { capabilities: { alwaysMatch: { browserName: 'MiniBrowser',
         'webkitgtk:browserOptions': { binary: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', args: ['--automation'] } } } });
@@ -249,7 +251,7 @@ async function webkit({ width, height, dark }) {
       `<iframe id="frame" title="the page" src="${pageUrl}" style="border:0;display:block;width:${w}px;height:${h}px"></iframe>`);
     await at('POST', '/url', { url: pathToFileURL(file).href });
     await at('POST', '/frame', { id: 0 });
-    for (let i = 0; i < 100 && await evaluate(() => document.readyState) !== 'complete'; i++) await sleep(20);
+    for (let i = 0; i < 500 && await evaluate(() => document.readyState) !== 'complete'; i++) await sleep(20);
   };
   return {
     name: 'webkit', limits: limits.webkit, keysActivateButtons: true, hearsErrors: false, problems: [], requests: null,
