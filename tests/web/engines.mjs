@@ -91,6 +91,24 @@ async function chromium({ width, height, dark }) {
   const problems = [];
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
+  const devtools = await context.newCDPSession(page);
+  // The whole page's picture would lose a strip as wide as the window's
+  // scrollbar: they are hidden while it is taken. Chromium lays the page
+  // out anew for that only when the window's size changes, so it is changed
+  // and set back each time.
+  const scrollbars = async (hidden) => {
+    await devtools.send('Emulation.setScrollbarsHidden', { hidden });
+    await page.setViewportSize({ width, height: height + 1 });
+    await page.setViewportSize({ width, height });
+  };
+  const screenshot = async (path) => {
+    await scrollbars(true);
+    try {
+      await page.screenshot({ path, fullPage: true });
+    } finally {
+      await scrollbars(false);
+    }
+  };
   return {
     name: 'chromium', limits: limits.chromium, keysActivateButtons: true, hearsErrors: true, problems, requests,
     goto: async (url) => { pageUrl = url; await page.goto(url); },
@@ -98,7 +116,7 @@ async function chromium({ width, height, dark }) {
     type: async (selector, text) => { await page.fill(selector, ''); await page.focus(selector); await page.keyboard.type(text); },
     press: (key) => page.keyboard.press(key),
     click: (selector) => page.click(selector),
-    screenshot: (path) => page.screenshot({ path, fullPage: true }),
+    screenshot,
     pdf: (path, format) => page.pdf({ path, format }),
     save: async (selector) => {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
