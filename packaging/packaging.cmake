@@ -130,11 +130,27 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies as dpkg-shlibdeps finds them in the built program: none for
 # the static program, the C library's package for a shared one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A cross build's package is for Debian's name of its target.
-if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "aarch64-linux-gnu")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-elseif(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
+# The package is for the machine the compiler actually builds for, in
+# Debian's name: dpkg-architecture turns the compiler's own target triplet
+# into it, and a target it does not know stops the configure rather than
+# letting CPack label an ARM program with this machine's architecture. A
+# package build that names its architecture (DEB_HOST_ARCH) must name that one.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE compiler_target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  find_program(QUENTRAVOLIS_DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+  # dpkg-architecture answers with DEB_HOST_ARCH itself where it is set.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DEB_HOST_ARCH
+      ${QUENTRAVOLIS_DPKG_ARCHITECTURE} --host-type ${compiler_target} --query DEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_VARIABLE refused RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL "")
+    message(FATAL_ERROR "No Debian architecture for the compiler's target ${compiler_target}: ${refused}")
+  endif()
+  if(DEFINED ENV{DEB_HOST_ARCH} AND NOT "$ENV{DEB_HOST_ARCH}" STREQUAL CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "DEB_HOST_ARCH is $ENV{DEB_HOST_ARCH}, but the compiler (${compiler_target}) "
+      "builds for ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}")
+  endif()
 endif()
 include(CPack)
 
@@ -151,5 +167,13 @@ if(QUENTRAVOLIS_TESTS)
           "${QUENTRAVOLIS_WEB_PAGE}")
       set_tests_properties(package_${mode} PROPERTIES LABELS package SKIP_RETURN_CODE 77)
     endforeach()
+  endif()
+  # The package's architecture against the built program's own, read from
+  # its ELF header: in every build with tests, the cross builds' too.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_test(NAME package_architecture
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/architecture_test.sh
+        $<TARGET_FILE:quentravolis> ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
+    set_tests_properties(package_architecture PROPERTIES LABELS package)
   endif()
 endif()

@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # Shared by the build and test scripts.
 
-# Builds and tests use every core; cmake --build, ctest and their workflow
-# presets read these.
+# Builds use every core: cmake --build and the workflow presets read the
+# first. The second is for ctest without a test preset; a test preset runs
+# its own number of jobs (CMakePresets.json), which wins over it.
 job_count() { nproc 2>/dev/null || echo 2; }
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(job_count)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(job_count)}
@@ -33,11 +34,15 @@ quiet() {
   fail "$*"
 }
 
-# Under CI (CI set to anything but "false": CI systems say "true", some "1")
-# every stage must run, so none may be left out.
+# Under CI: CI set to anything but "false" (CI systems say "true", some "1").
+under_ci() {
+  [ -n "${CI:-}" ] && [ "$CI" != false ]
+}
+
+# Under CI every stage must run, so none may be left out.
 refuse_skip_under_ci() {
   [ -z "${1:-}" ] && return 0
-  [ -z "${CI:-}" ] || [ "$CI" = false ] && return 0
+  under_ci || return 0
   echo "$(script_name): under CI no stage may be left out (QUENTRAVOLIS_SKIP=\"$1\")" >&2
   return 1
 }
@@ -100,7 +105,7 @@ need_packages() {
     export QUENTRAVOLIS_APT_UPDATED=1
   fi
   as_root "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null && return 0
-  echo "${0##*/}: missing ${missing[*]}, which apt-get could not install;" \
+  echo "$(script_name): missing ${missing[*]}, which apt-get could not install;" \
     "install them (sudo apt-get install ${missing[*]}) and run again" >&2
   return 1
 }
@@ -110,7 +115,7 @@ need_packages() {
 need_foreign_architecture() {
   dpkg --print-foreign-architectures | grep -qx "$1" && return 0
   if ! as_root dpkg --add-architecture "$1"; then
-    echo "${0##*/}: dpkg does not take packages for $1; run sudo dpkg --add-architecture $1 and run again" >&2
+    echo "$(script_name): dpkg does not take packages for $1; run sudo dpkg --add-architecture $1 and run again" >&2
     return 1
   fi
   unset QUENTRAVOLIS_APT_UPDATED
@@ -125,7 +130,7 @@ need_source_archive() {
   local sources=/etc/apt/sources.list.d/quentravolis-deb-src.sources
   [ -f "$sources" ] && return 0
   if [ ! -f "$entries" ]; then
-    echo "${0##*/}: no $entries to take a deb-src entry from; add one for Debian's sources and run again" >&2
+    echo "$(script_name): no $entries to take a deb-src entry from; add one for Debian's sources and run again" >&2
     return 1
   fi
   awk '

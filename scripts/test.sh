@@ -12,8 +12,8 @@ cd "$(dirname "$0")/.."
 read -ra skip <<<"${QUENTRAVOLIS_SKIP:-}"
 for name in "${skip[@]}"; do
   compgen -G "scripts/stages/*-$name.sh" >/dev/null ||
-    { echo "test: QUENTRAVOLIS_SKIP names no stage \"$name\"; the stages:" \
-      "$(for stage in scripts/stages/*.sh; do script_name "$stage"; done | paste -sd' ')" >&2; exit 1; }
+    fail "QUENTRAVOLIS_SKIP names no stage \"$name\"; the stages:" \
+      "$(for stage in scripts/stages/*.sh; do script_name "$stage"; done | paste -sd' ')"
 done
 refuse_skip_under_ci "${skip[*]}" || exit 1
 

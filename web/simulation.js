@@ -87,8 +87,8 @@ function simulationPanel(container, program, engineReady, workerSource, designAg
     const span = result.span ? ` The SWR is below 2 from ${result.span.lowOpen ? 'below ' : ''}${mhz(result.span.low)} to ` +
       `${result.span.highOpen ? 'above ' : ''}${mhz(result.span.high)} MHz.` : ' The SWR does not fall below 2 within 10 %.';
     const words = [
-      `At ${result.typed} MHz the feed impedance is ${fixed(result.r, 2)} ${sign} j${fixed(Math.abs(result.x), 2)} \u03a9: ` +
-        `an SWR of ${fixed(result.swr50, 2)} against 50 \u03a9 coax (${fixed(result.swr70, 2)} against 70 \u03a9); ` +
+      `At ${result.typed} MHz the feed impedance is ${fixed(result.r, 2)} ${sign} j${fixed(Math.abs(result.x), 2)}\u00a0\u03a9: ` +
+        `an SWR of ${fixed(result.swr50, 2)} against 50\u00a0\u03a9 coax (${fixed(result.swr70, 2)} against 70\u00a0\u03a9); ` +
         `gain ${fixed(result.gain, 2)} dBi, front-to-back ${fixed(result.frontBack, 2)} dB` +
         `${result.elevation > 0 ? ` at ${result.elevation}\u00b0 elevation` : ''}.`,
       `The lowest SWR, ${fixed(result.minimum.swr, 2)}, lies at ${mhz(result.minimum.mhz)} MHz ` +

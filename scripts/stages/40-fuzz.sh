@@ -14,8 +14,7 @@ cmake --build --preset fuzz
 log=build/fuzz/fuzz.log
 if ! ctest --preset fuzz >"$log" 2>&1; then
   tail -n 40 "$log"
-  echo "fuzz: FAILED (log in $log)"
-  exit 1
+  fail "ctest --preset fuzz (log in $log)"
 fi
 grep -E 'INITED|Done [0-9]+ runs|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss' "$log"
 echo "fuzz: no difference in $(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') executions"

@@ -34,9 +34,8 @@ command -v npm >/dev/null || need_packages npm
 
 # The browser engines, all three unless named for a quick local run.
 engines=${QUENTRAVOLIS_WEB_ENGINES:-chromium firefox webkit}
-if [ -n "${CI:-}" ] && [ "$CI" != false ] && [ "$engines" != "chromium firefox webkit" ]; then
-  echo "web: QUENTRAVOLIS_WEB_ENGINES may leave no engine out under CI" >&2
-  exit 1
+if under_ci && [ "$engines" != "chromium firefox webkit" ]; then
+  fail "QUENTRAVOLIS_WEB_ENGINES may leave no engine out under CI"
 fi
 count=${QUENTRAVOLIS_WEB_INPUTS:-100000}
 seed=${QUENTRAVOLIS_WEB_SEED:-20261222}  # fixed, so that a failure repeats; printed below
@@ -47,7 +46,7 @@ trap 'rm -rf "$work"' EXIT
 echo "--- builds"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(job_count)" --target quentravolis nec_deck >/dev/null
-cmake --workflow --preset web >"$work/workflow.log" 2>&1 || { cat "$work/workflow.log"; exit 1; }
+cmake --workflow --preset web >"$work/workflow.log" 2>&1 || { cat "$work/workflow.log"; fail "cmake --workflow --preset web"; }
 # The workflow's tests: the whole-run suite under node's WASI, the metres.
 sed -n '/Test *#/p; /tests passed/p' "$work/workflow.log"
 module=build/web/quentravolis.wasm
@@ -91,7 +90,6 @@ packed=$(gzip -9 -c "$page" | wc -c)
 echo "web bench: page $size bytes, $packed after gzip -9 (at most 524288 and 229376);" \
   "module $(wc -c <"$module") bytes, engine $(wc -c <"$engine") bytes ($(gzip -9 -c "$engine" | wc -c) gzipped)"
 if [ "$size" -gt 524288 ] || [ "$packed" -gt 229376 ]; then
-  echo "web: FAILED: the page is $size bytes, $packed gzipped, over 512 KiB or 224 KiB" >&2
-  exit 1
+  fail "the page is $size bytes, $packed gzipped, over 512 KiB or 224 KiB"
 fi
 echo "web: $SECONDS s"

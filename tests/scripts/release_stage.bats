@@ -88,4 +88,35 @@ esac"
   run bash "$tree/scripts/stages/80-release.sh"
   echo "$output"
   [[ $output == *"amd64:/usr/share/doc/quentravolis: the performance study and the web page"* ]]
+
+# The stage's check of an ARM program's build attributes, with readelf -A
+# printing those of a fixture: objects that arm-linux-gnueabihf-gcc made of
+# one function, with its defaults (armhf) and with -mfloat-abi=softfp.
+armv7_check() {
+  source "$repo/scripts/lib.sh"
+  source <(sed -n '/^expect_armv7_hard_float() {$/,/^}$/p' "$repo/scripts/stages/80-release.sh")
+  [ "$(type -t expect_armv7_hard_float)" = function ]
+  export attributes=$BATS_TEST_TMPDIR/attributes
+  fake readelf 'cat "$attributes"'
+}
+
+@test "the release stage takes an ARMv7 hard-float program" {
+  armv7_check
+  cp "$BATS_TEST_DIRNAME/fixtures/armv7-hard-float.attributes" "$attributes"
+  run expect_armv7_hard_float "armhf program" program
+  echo "$output"
+  [ "$status" -eq 0 ]
+  [[ $output == *"armhf program: CPU_arch: v7, THUMB_ISA_use: Thumb-2, FP_arch: VFPv3-D16, ABI_VFP_args: VFP registers"* ]]
+}
+
+@test "the release stage refuses a softfp program, and hard float for another ARM than v7" {
+  armv7_check
+  # Each row: a fixture, and what is changed in it.
+  for row in "armv7-softfp.attributes:" "armv7-hard-float.attributes:s/Tag_CPU_arch: v7$/Tag_CPU_arch: v6/"; do
+    sed "${row#*:}" "$BATS_TEST_DIRNAME/fixtures/${row%%:*}" >"$attributes"
+    run expect_armv7_hard_float "armhf program" program
+    echo "$row: status $status: $output"
+    [ "$status" -eq 1 ]
+    [[ $output == *"FAILED: armhf program is not ARMv7 hard float"* ]]
+  done
 }

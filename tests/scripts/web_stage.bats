@@ -9,7 +9,8 @@ setup_web() {
   # The deb-src entry is the packages' own test's business: here it must not
   # touch the machine's apt sources.
   echo 'need_source_archive() { :; }' >>"$tree/scripts/lib.sh"
-  fake cmake 'exit 0'
+  # cmake fails when its arguments name $FAILING_CMAKE.
+  fake cmake '[ -n "${FAILING_CMAKE:-}" ] && [[ " $* " == *"$FAILING_CMAKE"* ]] && { echo "cmake: $* failed"; exit 1; }; exit 0'
   fake npm 'exit 0'
   # node fails when its arguments name $FAILING_NODE.
   fake node '[ -n "${FAILING_NODE:-}" ] && [[ " $* " == *"$FAILING_NODE"* ]] && exit 1; exit 0'
@@ -64,11 +65,26 @@ setup_web() {
   done
 }
 
-@test "a page over its size limit fails the web stage" {
-  setup_web
-  head -c 600000 /dev/urandom >"$tree/build/web/quentravolis.html"
-  CI=true run bash "$tree/scripts/stages/90-web.sh"
-  echo "$output"
-  [ "$status" -eq 1 ]
-  [[ $output == *"over 512 KiB or 224 KiB"* ]]
+@test "a failing build or web workflow fails the web stage, with the workflow's log" {
+  for step in "--preset release" "--build --preset release" "--workflow --preset web"; do
+    setup_web
+    FAILING_CMAKE=$step CI=true run bash "$tree/scripts/stages/90-web.sh"
+    echo "$step: status $status: $output"
+    [ "$status" -ne 0 ]
+    [[ $output != *"--- metres"* ]]
+  done
+  [[ $output == *"cmake: --workflow --preset web failed"* ]]
+}
+
+@test "a page over either size limit fails the web stage" {
+  # Over the size alone (600,000 bytes that gzip to a few hundred), and over
+  # the gzipped size alone (300,000 bytes that do not shrink).
+  for page in "head -c 600000 /dev/zero" "head -c 300000 /dev/urandom"; do
+    setup_web
+    $page >"$tree/build/web/quentravolis.html"
+    CI=true run bash "$tree/scripts/stages/90-web.sh"
+    echo "$page: status $status: $output"
+    [ "$status" -eq 1 ]
+    [[ $output == *"over 512 KiB or 224 KiB"* ]]
+  done
 }

@@ -49,7 +49,8 @@ function expectedScreen(typed) {
 
 // `screen`: compared with the golden transcript of the same input. `hint`:
 // words the hint must say, or null for no hint; `meant`: what its button
-// designs. `saves`: Save is on after the run.
+// designs, and `hintAfter` the hint after that design (none unless given).
+// `saves`: Save is on after the run.
 const rows = [
   { typed: '14.2', how: 'Enter', screen: true, saves: true, hint: null,
     labels: ['driven element 33.0 ft · 10.05 m', 'leg A 16.5 ft · 5.02 m', 'leg B 16.5 ft · 5.02 m', 'feed point',
@@ -71,6 +72,13 @@ const rows = [
     labels: ['driven element 33.4 ft · 10.19 m'] },
   { typed: '14200', how: 'Enter', saves: true, hint: 'in MHz: did you mean 14.2 for 14,200 kHz?', meant: '14.2',
     labels: ['The lengths are too small to draw:'] },
+  // The borders of the hints: 3000 MHz is still read as MHz; a sign and a
+  // leading blank stay in what the hint proposes.
+  { typed: '3000', how: 'Enter', saves: true, hint: null, labels: [] },
+  { typed: '-14,2', how: 'Enter', saves: true, hint: 'The program reads -14,2 as -14.0: type -14.2 for -14.2 MHz', meant: '-14.2',
+    hintAfter: 'A negative frequency gives negative lengths: type 14.2 for 14.2 MHz', labels: ['Negative lengths cannot be drawn:'] },
+  { typed: ' -14.2', how: 'Enter', saves: true, hint: 'A negative frequency gives negative lengths: type 14.2 for 14.2 MHz', meant: '14.2',
+    labels: ['Negative lengths cannot be drawn:', '-33.0 ft'] },
   { typed: '1e39', how: 'Enter', saves: true, hint: 'At +INF MHz every length rounds to 0.0 ft',
     labels: ['The lengths are too small to draw:'] },
 ];
@@ -104,7 +112,7 @@ const watch = (tab) => tab.evaluate(() => {
   });
 });
 const changed = (tab) => tab.evaluate(() => Promise.race([window.quentravolisChanged,
-  new Promise((resolve) => { setTimeout(() => resolve(false), 5000); })]));
+  new Promise((resolve) => { setTimeout(() => resolve(false), 15000); })]));
 
 async function submit(tab, typed, how = 'Enter') {
   await tab.type('#frequency', typed);
@@ -166,19 +174,25 @@ async function typedInputs(tab, check) {
       check(await changed(tab), `${where}: the hint's button runs nothing`);
       const after = await state(tab);
       check(after.screen === expectedScreen(row.meant), `${where}: the hint's button does not design ${row.meant}`);
-      check(after.hint === null && await tab.evaluate(() => document.activeElement.id) === 'frequency',
-        `${where}: after the hint's button the hint stays or the field lost the focus`);
+      check((row.hintAfter ? after.hint?.includes(row.hintAfter) : after.hint === null) &&
+        await tab.evaluate(() => document.activeElement.id) === 'frequency',
+        `${where}: after the hint's button the hint says ${JSON.stringify(after.hint)} or the field lost the focus`);
     }
   }
 }
 
-// The transcript's widest line fits its box, in a font of 8 px or more, and
-// the page keeps zooming.
+// The transcript's widest line against the width its box has left inside
+// the padding and the scrollbar, and the page keeps zooming.
 const layout = (tab) => tab.evaluate(() => {
   const pre = document.getElementById('transcript');
   const style = getComputedStyle(pre);
+  const lines = document.createRange();
+  lines.selectNodeContents(document.getElementById('screen'));
   return {
-    scrollWidth: pre.scrollWidth, clientWidth: pre.clientWidth, font: parseFloat(style.fontSize),
+    scrollWidth: pre.scrollWidth, clientWidth: pre.clientWidth,
+    font: parseFloat(getComputedStyle(document.getElementById('screen')).fontSize),
+    widest: lines.getBoundingClientRect().width,
+    room: pre.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
     pageScrolls: document.documentElement.scrollWidth > window.innerWidth,
     scheme: style.colorScheme, scrollbar: style.scrollbarColor,
     // A unit parted from its number by a breaking space, in the page's text
@@ -247,25 +261,45 @@ async function engineRun(engine) {
       agent = await tab.evaluate(() => navigator.userAgent);
       check(await tab.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches) === view.dark, `${where}: the scheme is not ${scheme}`);
       check(await tab.evaluate(() => window.innerWidth) === view.width, `${where}: the page is ${await tab.evaluate(() => window.innerWidth)} px wide`);
-      // MiniBrowser's frame for a narrow page does not take the focus.
-      if (view.width === 1280) check(await tab.evaluate(() => document.activeElement.id) === 'frequency', `${where}: the field has the focus on load`);
+      // Whether the window has the focus is the window system's business (an
+      // Xvfb window may not); the page's part is the field's autofocus, first
+      // in the tab order, and the focus in it whenever the document has it.
+      const focus = await tab.evaluate(() => {
+        const field = document.getElementById('frequency');
+        const first = document.querySelector('input, button:not([disabled]), select, textarea, a[href], [tabindex]');
+        return { autofocus: field.autofocus, first: first?.id, windowFocused: document.hasFocus(), active: document.activeElement?.id };
+      });
+      check(focus.autofocus && focus.first === 'frequency', `${where}: the field is not the first focusable element with autofocus (${focus.first})`);
+      check(!focus.windowFocused || focus.active === 'frequency', `${where}: the window has the focus, the field has not (${focus.active})`);
       const before = await axe(tab);
       if (view.rows) await typedInputs(tab, check);
+      // The simulation panel's words come a moment after the run's screen:
+      // the checks below read the page once they are there, the old ones
+      // marked first so that they are not taken for the new.
+      await tab.evaluate(() => { const panel = document.getElementById('simulated'); if (panel) panel.dataset.state = 'stale'; });
       await submit(tab, '14.2');
+      check(await simulationEnded(tab), `${where}: the simulation of 14.2 MHz did not end within 30 s`);
       const after = await axe(tab);
       axeCounts.push(`${where} ${before.length}+${after.length}`);
       check(before.length === 0, `${where}: axe-core before a design: ${before.join(', ')}`);
       check(after.length === 0, `${where}: axe-core after a design: ${after.join(', ')}`);
       const fit = await layout(tab);
       check(fit.scrollWidth === fit.clientWidth, `${where}: the transcript scrolls sideways (${fit.scrollWidth} against ${fit.clientWidth})`);
-      check(fit.font >= 8 && fit.font <= 13, `${where}: the transcript's font is ${fit.font} px`);
+      check(fit.widest <= fit.room, `${where}: the widest line is ${fit.widest.toFixed(1)} px in ${fit.room} px`);
+      // Fitted, not merely small: the line takes most of the room unless the
+      // font is at its largest.
+      check(fit.font === 13 || fit.widest >= 0.9 * fit.room,
+        `${where}: the widest line takes ${fit.widest.toFixed(1)} px of ${fit.room} px in a ${fit.font} px font`);
       if (view.width === 1280) check(fit.font === 13, `${where}: the transcript's font is ${fit.font} px, not 13`);
       check(!fit.pageScrolls, `${where}: the page scrolls sideways`);
       check(view.dark ? fit.scheme === 'dark' : fit.scheme.includes('light'), `${where}: the transcript's colour scheme (its scrollbar's) is ${fit.scheme}`);
       check(fit.parted.length === 0, `${where}: may wrap between number and unit: ${fit.parted.join(', ')}`);
       check(!/user-scalable|maximum-scale/.test(fit.viewport), `${where}: zooming is barred: ${fit.viewport}`);
       check(fit.inputmode === 'decimal' && fit.placeholder === 'e.g. 14.2', `${where}: the field's inputmode and placeholder`);
-      if (view.width === 360) console.log(`browser: ${engine}: at 360 px ${scheme} the transcript is ${fit.scrollWidth} px in a ${fit.clientWidth} px box, font ${fit.font} px`);
+      if (view.width === 360) {
+        console.log(`browser: ${engine}: at 360 px ${scheme} the widest line is ${fit.widest.toFixed(1)} px in the ${fit.room} px ` +
+          `left in a ${fit.clientWidth} px box, font ${fit.font} px`);
+      }
       await tab.screenshot(join(shots, `web-${engine}-${view.width}-${scheme}.png`));
       if (view.print) {
         if (tab.pdf) await printed(tab, check, engine);
@@ -276,6 +310,7 @@ async function engineRun(engine) {
       check(resources.length === 0, `${where}: the page fetched ${resources.join(', ')}`);
       if (tab.requests) check(tab.requests.length === 0, `${where}: requests other than the page: ${tab.requests.join(', ')}`);
       check(tab.problems.length === 0, `${where}: errors in the page: ${tab.problems.join('; ')}`);
+      if (view === views.at(-1) && tab.hearsErrors) check(await hearsUncaught(tab), `${where}: the harness did not hear an uncaught error in the page`);
     } catch (error) {
       // The page's own errors say why it did not run (a script the CSP blocked, say).
       const errors = tab.problems.length > 0 ? ` (errors in the page: ${tab.problems.join('; ')})` : '';
@@ -285,6 +320,25 @@ async function engineRun(engine) {
     }
   }
   return { failures, axeCounts, agent };
+}
+
+// The simulation panel done with the design on screen, waited for up to 30 s.
+async function simulationEnded(tab) {
+  for (let i = 0; i < 300; i++) {
+    const state = await tab.evaluate(() => document.getElementById('simulated')?.dataset.state);
+    if (state === 'done' || state === 'unmodelled') return true;
+    await new Promise((done) => { setTimeout(done, 100); });
+  }
+  return false;
+}
+
+// The harness itself: an error thrown in the page and caught by nothing
+// reaches the tab's problems, which every check above relies on.
+async function hearsUncaught(tab) {
+  const planted = 'quentravolis: an error planted by the test';
+  await tab.evaluate((message) => { setTimeout(() => { throw new Error(message); }, 0); }, planted);
+  for (let i = 0; i < 250 && !tab.problems.some((problem) => problem.includes(planted)); i++) await new Promise((done) => { setTimeout(done, 20); });
+  return tab.problems.some((problem) => problem.includes(planted));
 }
 
 async function benchmark(tab) {

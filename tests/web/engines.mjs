@@ -6,7 +6,9 @@
 //   HTTP on loopback), in a private Xvfb display.
 // None downloads a browser. A page opened with `open` comes from disk; every
 // request that leaves it is refused where the engine lets a driver see
-// requests, and `limits` says in words what an engine cannot do.
+// requests, and `limits` says in words what an engine cannot do. Every wait
+// for a browser, a driver or a download is long enough for a busy machine:
+// only a failure waits it out.
 //
 //   const tab = await open('firefox', { width: 360, height: 740, dark: true });
 //   await tab.goto(url); await tab.type('#frequency', '14.2'); await tab.press('Enter');
@@ -31,7 +33,7 @@ export const limits = {
     `the window goes no narrower than 447 px: a narrower page is shown in a frame of that width, which does not take the focus on load`,
     'requests are counted in the page (resource timing), as its WebDriver cannot see the network',
     'Save is checked on the Blob the page hands the browser, as WebDriver sees no download',
-    "the page's console errors are not seen, as WebDriver has no log of them",
+    "the page's console errors and uncaught errors are not seen, as WebDriver has no log of them",
     'no PDF: WebKitWebDriver has no Print command',
   ],
 };
@@ -52,7 +54,7 @@ async function blobSaved(evaluate, click, selector) {
     HTMLAnchorElement.prototype.click = function keep() { window.quentravolisName = this.download; };
   });
   await click(selector);
-  for (let i = 0; i < 50; i++) {
+  for (let i = 0; i < 500; i++) {
     const saved = await evaluate(async () => {
       if (!window.quentravolisSaved) return null;
       const bytes = new Uint8Array(await window.quentravolisSaved.arrayBuffer());
@@ -72,6 +74,9 @@ async function chromium({ width, height, dark }) {
     chromiumSandbox: process.geteuid() !== 0, colorScheme: dark ? 'dark' : 'light',
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--disable-gpu', '--headless'],
+    // Scrollbars that take room, as a desktop window's do: the page must fit
+    // its transcript beside them.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     viewport: { width, height },
   });
   let pageUrl = null;
@@ -86,14 +91,32 @@ async function chromium({ width, height, dark }) {
   const problems = [];
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
+  const devtools = await context.newCDPSession(page);
+  // The whole page's picture would lose a strip as wide as the window's
+  // scrollbar: they are hidden while it is taken. Chromium lays the page
+  // out anew for that only when the window's size changes, so it is changed
+  // and set back each time.
+  const scrollbars = async (hidden) => {
+    await devtools.send('Emulation.setScrollbarsHidden', { hidden });
+    await page.setViewportSize({ width, height: height + 1 });
+    await page.setViewportSize({ width, height });
+  };
+  const screenshot = async (path) => {
+    await scrollbars(true);
+    try {
+      await page.screenshot({ path, fullPage: true });
+    } finally {
+      await scrollbars(false);
+    }
+  };
   return {
-    name: 'chromium', limits: limits.chromium, keysActivateButtons: true, problems, requests,
+    name: 'chromium', limits: limits.chromium, keysActivateButtons: true, hearsErrors: true, problems, requests,
     goto: async (url) => { pageUrl = url; await page.goto(url); },
     evaluate: (fn, ...args) => page.evaluate(called(fn, args)),
     type: async (selector, text) => { await page.fill(selector, ''); await page.focus(selector); await page.keyboard.type(text); },
     press: (key) => page.keyboard.press(key),
     click: (selector) => page.click(selector),
-    screenshot: (path) => page.screenshot({ path, fullPage: true }),
+    screenshot,
     pdf: (path, format) => page.pdf({ path, format }),
     save: async (selector) => {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
@@ -129,7 +152,7 @@ async function firefox({ width, height, dark }) {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
   return {
-    name: 'firefox', limits: limits.firefox, keysActivateButtons: false, problems, requests,
+    name: 'firefox', limits: limits.firefox, keysActivateButtons: false, hearsErrors: true, problems, requests,
     goto: (url) => page.goto(url),
     evaluate: (fn, ...args) => page.evaluate(called(fn, args)),
     type: async (selector, text) => {
@@ -144,7 +167,7 @@ async function firefox({ width, height, dark }) {
     save: async (selector) => {
       for (const name of readdirSync(downloads)) rmSync(join(downloads, name), { force: true });
       await page.click(selector);
-      for (let i = 0; i < 200; i++) {
+      for (let i = 0; i < 800; i++) {
         const done = readdirSync(downloads).filter((name) => !name.endsWith('.part'));
         if (done.length === 1 && !existsSync(join(downloads, `${done[0]}.part`))) {
           await sleep(50);
@@ -172,7 +195,7 @@ async function startXvfb() {
   for (let number = 90; number < 190; number++) {
     if (existsSync(`/tmp/.X11-unix/X${number}`) || existsSync(`/tmp/.X${number}-lock`)) continue;
     const server = spawn('Xvfb', [`:${number}`, '-screen', '0', '1600x1400x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    for (let i = 0; i < 100 && server.exitCode === null; i++) {
+    for (let i = 0; i < 400 && server.exitCode === null; i++) {
       if (existsSync(`/tmp/.X11-unix/X${number}`)) return { display: `:${number}`, server };
       await sleep(50);
     }
@@ -205,7 +228,7 @@ async function webkit({ width, height, dark }) {
     return value;
   };
   let session = null;
-  for (let i = 0; i < 100 && session === null; i++) {
+  for (let i = 0; i < 400 && session === null; i++) {
     try {
       session = await call('POST', '/session', { capabilities: { alwaysMatch: { browserName: 'MiniBrowser',
         'webkitgtk:browserOptions': { binary: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser', args: ['--automation'] } } } });
@@ -246,10 +269,10 @@ async function webkit({ width, height, dark }) {
       `<iframe id="frame" title="the page" src="${pageUrl}" style="border:0;display:block;width:${w}px;height:${h}px"></iframe>`);
     await at('POST', '/url', { url: pathToFileURL(file).href });
     await at('POST', '/frame', { id: 0 });
-    for (let i = 0; i < 100 && await evaluate(() => document.readyState) !== 'complete'; i++) await sleep(20);
+    for (let i = 0; i < 500 && await evaluate(() => document.readyState) !== 'complete'; i++) await sleep(20);
   };
   return {
-    name: 'webkit', limits: limits.webkit, keysActivateButtons: true, problems: [], requests: null,
+    name: 'webkit', limits: limits.webkit, keysActivateButtons: true, hearsErrors: false, problems: [], requests: null,
     goto: async (url) => { pageUrl = url; await show(width, height); },
     evaluate,
     // Keys go to the focused element, focused by a click: WebKitWebDriver
