@@ -88,6 +88,7 @@ esac"
   run bash "$tree/scripts/stages/80-release.sh"
   echo "$output"
   [[ $output == *"amd64:/usr/share/doc/quentravolis: the performance study and the web page"* ]]
+}
 
 # The stage's check of an ARM program's build attributes, with readelf -A
 # printing those of a fixture: objects that arm-linux-gnueabihf-gcc made of
