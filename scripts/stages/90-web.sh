@@ -5,6 +5,7 @@
 # - the workflow's tests: the whole-run suite with node's WASI as the
 #   emulator, the metres against exact rational arithmetic, long inputs
 #   through the page's shim;
+# - the same page built with binaryen's wasm-opt installed and hidden;
 # - twenty million metres more;
 # - the differential run: the module under node's WASI and through the
 #   page's shim against the native program, every input on a terminal and on
@@ -26,7 +27,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 SECONDS=0
-need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" "${browser_packages[@]}" nec2c dpkg-dev
+# binaryen, only for the proof that its wasm-opt changes nothing when installed.
+need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" "${browser_packages[@]}" nec2c dpkg-dev binaryen
 # nec2c's source for the page comes from Debian's source package.
 need_source_archive
 # Debian's npm, unless the installed node brings its own.
@@ -53,6 +55,9 @@ sed -n '/Test *#/p; /tests passed/p' "$work/workflow.log"
 module=build/web/quentravolis.wasm
 page=build/web/quentravolis.html
 engine=build/web/web/engine/nec2c.wasm
+
+echo "--- the same page whether binaryen is installed or not"
+tests/web/wasm-opt-test.sh "$page" build/web-without-wasm-opt
 
 echo "--- metres against exact rationals"
 node tests/web/metres-test.mjs "$module" 20000000 "$seed"
