@@ -37,7 +37,7 @@ SECONDS=0
 each_part wasm
 echo "differential: module under node's WASI: $SECONDS s"
 SECONDS=0
-each_part shim --shim "$root/web/shim.js"
+each_part shim --shim "$root/web/program.js"
 echo "differential: module through the page's shim: $SECONDS s"
 
 # The first inputs (the files, the edge texts, some random ones) once more
