@@ -44,7 +44,7 @@ refuse_skip_under_ci() {
 
 # The Debian packages each kind of build needs, named once.
 # Native builds and their tests.
-native_test_packages=(cmake g++ make libgtest-dev libgmock-dev libmpfr-dev bats)
+native_test_packages=(cmake g++ make libgtest-dev libgmock-dev libmpfr-dev bats nec2c)
 # The aarch64 cross compiler and its C library.
 aarch64_packages=(g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6-dev-arm64-cross)
 # The armhf cross compiler and its C library.

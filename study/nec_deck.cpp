@@ -1,7 +1,8 @@
 // nec_deck: writes a NEC-2 input deck for the beam that quentravolis designs
 // for one frequency, from the program's own figures, for Debian's nec2c.
 //
-//   nec_deck [--segments N] [--diameter MM] [--height WAVELENGTHS]
+//   nec_deck [--segments N] [--diameter MM] [--height WAVELENGTHS | --height-m METRES]
+//            [--ground poor|average|good]
 //            [--frequencies FROM STEP COUNT] [--hemisphere | --forward-back ELEVATION]
 //            FREQUENCY
 //
@@ -15,11 +16,11 @@
 #include <string_view>
 #include <variant>
 
-#include "study/deck.h"
+#include "simulation/deck.h"
 
 namespace {
 
-namespace study = quentravolis::study;
+namespace simulation = quentravolis::simulation;
 
 constexpr int success = 0;
 constexpr int unmodelled = 1;
@@ -39,7 +40,7 @@ bool parse(std::string_view text, Number& number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  study::DeckOptions options;
+  simulation::DeckOptions options;
   std::string_view frequency_text;
   bool have_frequency = false;
   for (int at = 1; at < argc; ++at) {
@@ -54,14 +55,24 @@ int main(int argc, char** argv) {
       double height = 0;
       good = parse(argv[++at], height);
       options.height_wavelengths = height;
+      if (options.ground == simulation::Ground::free) options.ground = simulation::Ground::average;
+    } else if (word == "--height-m" && left >= 1) {
+      double height = 0;
+      good = parse(argv[++at], height);
+      options.height_m = height;
+      if (options.ground == simulation::Ground::free) options.ground = simulation::Ground::average;
+    } else if (word == "--ground" && left >= 1) {
+      const auto ground = simulation::ground_named(argv[++at]);
+      good = ground.has_value() && *ground != simulation::Ground::free;
+      if (good) options.ground = *ground;
     } else if (word == "--frequencies" && left >= 3) {
       good = parse(argv[at + 1], options.from_percent) && parse(argv[at + 2], options.step_percent) &&
              parse(argv[at + 3], options.count);
       at += 3;
     } else if (word == "--hemisphere") {
-      options.pattern = study::DeckOptions::Pattern::hemisphere;
+      options.pattern = simulation::DeckOptions::Pattern::hemisphere;
     } else if (word == "--forward-back" && left >= 1) {
-      options.pattern = study::DeckOptions::Pattern::forward_back;
+      options.pattern = simulation::DeckOptions::Pattern::forward_back;
       good = parse(argv[++at], options.elevation_degrees);
     } else if (!have_frequency && !(word.size() > 1 && word.substr(0, 2) == "--")) {
       frequency_text = word;
@@ -73,12 +84,12 @@ int main(int argc, char** argv) {
   }
   if (!have_frequency) return complain(usage, "give the design frequency in MHz");
 
-  const auto frequency = study::read_frequency(frequency_text);
+  const auto frequency = simulation::read_frequency(frequency_text);
   if (const auto* why = std::get_if<std::string>(&frequency)) return complain(unmodelled, *why);
   const auto figures = quentravolis::compute_dimensions(std::get<float>(frequency));
-  const auto modelled = study::model(figures, options);
+  const auto modelled = simulation::model(figures, options);
   if (const auto* why = std::get_if<std::string>(&modelled)) return complain(unmodelled, *why);
-  const std::string text = study::deck(figures.value, std::get<study::Geometry>(modelled), options);
+  const std::string text = simulation::deck(figures.value, std::get<simulation::Geometry>(modelled), options);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
     return complain(unmodelled, "cannot write the deck");
   return success;

@@ -1,15 +1,9 @@
 // nec_results: the performance study's figures from nec2c's output files.
 //
-//   nec_results elevation HEMISPHERE.out
-//       the main lobe's elevation in degrees, for the sweep's deck
-//   nec_results case NAME BAND ENVIRONMENT SEGMENTS DIAMETER FROM BY HEMISPHERE.out SWEEP.nec SWEEP.out
-//       writes NAME.tsv (the header and the case's row) and NAME.curve (each
-//       sweep point's MHz, SWR 50 and SWR 70); FROM and BY are the sweep's
-//       start and step in per cent of the design frequency
 //   nec_results azimuth HEMISPHERE.out AZIMUTH
 //       the gain around the horizon in free space, from phi 0 to 360
 //   nec_results table TSV CASE.tsv...
-//       the cases' rows under one header
+//       the cases' rows (written by nec_case --tables) under one header
 //   nec_results column NAME TSV
 //       the named column of the one row of a case's TSV
 //
@@ -30,27 +24,24 @@
 #include <variant>
 #include <vector>
 
-#include "study/nec_output.h"
-#include "study/printf.h"
+#include "simulation/nec_output.h"
+#include "simulation/printf.h"
 
 namespace {
 
-namespace study = quentravolis::study;
+namespace simulation = quentravolis::simulation;
 
 constexpr int success = 0;
 constexpr int failure = 1;
 constexpr int usage = 2;
 
-constexpr double main_line_ohms = 50;
-constexpr double other_line_ohms = 70;
-constexpr double swr_limit = 2;
 
 // A failure carried to main, which prints it.
 struct Failed {
   std::string why;
 };
 
-using study::format;
+using simulation::format;
 
 std::variant<std::string, Failed> read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -68,26 +59,26 @@ std::optional<Failed> write_file(const std::string& path, const std::string& tex
   return std::nullopt;
 }
 
-std::variant<std::vector<study::FrequencyOutput>, Failed> read_output(const std::string& path) {
+std::variant<std::vector<simulation::FrequencyOutput>, Failed> read_output(const std::string& path) {
   auto text = read_file(path);
   if (auto* failed = std::get_if<Failed>(&text)) return *failed;
-  auto read = study::read_nec_output(std::get<std::string>(text));
+  auto read = simulation::read_nec_output(std::get<std::string>(text));
   if (auto* why = std::get_if<std::string>(&read)) return Failed{path + ": " + *why};
-  return std::move(std::get<std::vector<study::FrequencyOutput>>(read));
+  return std::move(std::get<std::vector<simulation::FrequencyOutput>>(read));
 }
 
 // The one frequency of a hemisphere's output, with its main lobe.
 struct Hemisphere {
-  study::FrequencyOutput output;
-  study::Gain lobe;
+  simulation::FrequencyOutput output;
+  simulation::Gain lobe;
 };
 
 std::variant<Hemisphere, Failed> read_hemisphere(const std::string& path) {
   auto read = read_output(path);
   if (auto* failed = std::get_if<Failed>(&read)) return *failed;
-  auto& frequencies = std::get<std::vector<study::FrequencyOutput>>(read);
+  auto& frequencies = std::get<std::vector<simulation::FrequencyOutput>>(read);
   if (frequencies.size() != 1) return Failed{path + ": a hemisphere has one frequency"};
-  const auto lobe = study::main_lobe(frequencies[0]);
+  const auto lobe = simulation::main_lobe(frequencies[0]);
   if (!lobe) return Failed{path + ": no radiation pattern"};
   return Hemisphere{std::move(frequencies[0]), *lobe};
 }
@@ -95,94 +86,13 @@ std::variant<Hemisphere, Failed> read_hemisphere(const std::string& path) {
 // The gain around the horizon from phi 0, closed at 360 degrees for a polar
 // plot. (Over ground the field vanishes at the horizon, nec2c leaves its
 // polarization blank there, and the reader skips those rows.)
-std::variant<std::string, Failed> azimuth(const study::FrequencyOutput& output) {
-  const auto ahead = study::gain_toward(output, 90, 0);
+std::variant<std::string, Failed> azimuth(const simulation::FrequencyOutput& output) {
+  const auto ahead = simulation::gain_toward(output, 90, 0);
   if (!ahead) return Failed{"no gain toward the director at the horizon"};
   std::string text;
-  for (const study::Gain& gain : output.gains)
+  for (const simulation::Gain& gain : output.gains)
     if (gain.theta == 90) text += format("%.2f %.2f\n", gain.phi, gain.total_dbi);
   return text + format("360 %.2f\n", *ahead);
-}
-
-std::string span_end(const std::optional<study::Span>& span, bool low) {
-  if (!span) return "-";
-  const study::SpanEnd& end = low ? span->low : span->high;
-  if (!end.beyond_sweep) return format("%.3f", end.mhz);
-  return format("%s%.3f", low ? "<" : ">", end.mhz);
-}
-
-// What `case` is given on its command line.
-struct Case {
-  std::string name, band, environment, segments, diameter;
-  double from_percent, by_percent;
-  std::string hemisphere, sweep_deck, sweep_output;
-};
-
-std::optional<Failed> write_case(const Case& given) {
-  auto design = read_hemisphere(given.hemisphere);
-  if (auto* failed = std::get_if<Failed>(&design)) return *failed;
-  const Hemisphere& hemisphere = std::get<Hemisphere>(design);
-  const study::Gain& lobe = hemisphere.lobe;
-  const auto best = study::gain_toward(hemisphere.output, lobe.theta, lobe.phi);
-  const auto backward = study::gain_toward(hemisphere.output, lobe.theta, std::fmod(lobe.phi + 180, 360));
-  if (!best || !backward) return Failed{given.hemisphere + ": no gain opposite the main lobe"};
-
-  auto deck_text = read_file(given.sweep_deck);
-  if (auto* failed = std::get_if<Failed>(&deck_text)) return *failed;
-  const auto asked = study::deck_frequencies(std::get<std::string>(deck_text));
-  if (!asked) return Failed{given.sweep_deck + ": no FR card"};
-  auto read = read_output(given.sweep_output);
-  if (auto* failed = std::get_if<Failed>(&read)) return *failed;
-  const auto& sweep = std::get<std::vector<study::FrequencyOutput>>(read);
-  const auto swr_50 = study::swr_sweep(sweep, *asked, main_line_ohms);
-  const auto swr_70 = study::swr_sweep(sweep, *asked, other_line_ohms);
-  if (swr_50.size() < 3) return Failed{given.sweep_output + ": not the sweep its deck asks for"};
-  const std::size_t lowest = study::swr_minimum(swr_50);
-  const auto ends = study::forward_back(sweep[lowest]);
-  if (!ends) return Failed{given.sweep_output + ": no gain forward and back at the SWR minimum"};
-  const auto span = study::span_below(swr_50, lowest, swr_limit);
-  const study::Impedance feed = *hemisphere.output.feed;
-  const study::Impedance there = *sweep[lowest].feed;
-
-  // The table's columns, named once here: every reader takes them by name.
-  const std::pair<const char*, std::string> cells[] = {
-      {"band_mhz", given.band},
-      {"environment", given.environment},
-      {"gain_dbi", format("%.2f", *best)},
-      {"front_to_back_db", format("%.2f", *best - *backward)},
-      {"elevation_deg", format("%ld", std::lround(90 - lobe.theta))},
-      {"azimuth_deg", format("%ld", std::lround(lobe.phi))},
-      {"r_ohm", format("%.2f", feed.resistance)},
-      {"x_ohm", format("%.2f", feed.reactance)},
-      {"swr_50", format("%.2f", study::swr(feed, main_line_ohms))},
-      {"swr_70", format("%.2f", study::swr(feed, other_line_ohms))},
-      {"minimum_mhz", format("%.3f", swr_50[lowest].mhz)},
-      {"minimum_offset_percent", format("%.1f", given.from_percent + static_cast<double>(lowest) * given.by_percent)},
-      {"minimum_swr_50", format("%.2f", swr_50[lowest].swr)},
-      {"minimum_r_ohm", format("%.2f", there.resistance)},
-      {"minimum_x_ohm", format("%.2f", there.reactance)},
-      {"minimum_gain_dbi", format("%.2f", ends->forward_dbi)},
-      {"minimum_front_to_back_db", format("%.2f", ends->forward_dbi - ends->back_dbi)},
-      {"below_2_from_mhz", span_end(span, true)},
-      {"below_2_to_mhz", span_end(span, false)},
-      {"segments", given.segments},
-      {"diameter_mm", given.diameter},
-  };
-  std::string header, row;
-  for (const auto& [name, text] : cells) {
-    if (!header.empty()) {
-      header += '\t';
-      row += '\t';
-    }
-    header += name;
-    row += text;
-  }
-
-  std::string curve;
-  for (std::size_t at = 0; at < swr_50.size(); ++at)
-    curve += format("%.4f %.4f %.4f\n", swr_50[at].mhz, swr_50[at].swr, swr_70[at].swr);
-  if (auto failed = write_file(given.name + ".tsv", header + "\n" + row + "\n")) return failed;
-  return write_file(given.name + ".curve", curve);
 }
 
 std::vector<std::string_view> split(std::string_view line, char at) {
@@ -233,12 +143,6 @@ std::variant<std::string, Failed> column(const std::string& name, const std::str
   return Failed{"no column " + name + " in " + path};
 }
 
-bool parse_number(const std::string& text, double& number) {
-  char* end = nullptr;
-  number = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && std::isfinite(number);
-}
-
 int complain(int status, const std::string& why) {
   std::fprintf(stderr, "nec_results: %s\n", why.c_str());
   return status;
@@ -259,17 +163,6 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   const std::string command = words.empty() ? "" : words[0];
   const std::size_t given = words.size() - (words.empty() ? 0 : 1);
-  if (command == "elevation" && given == 1) {
-    auto design = read_hemisphere(words[1]);
-    if (auto* failed = std::get_if<Failed>(&design)) return complain(failure, failed->why);
-    return print(format("%g\n", 90 - std::get<Hemisphere>(design).lobe.theta));
-  }
-  if (command == "case" && given == 10) {
-    Case one{words[1], words[2], words[3], words[4], words[5], 0, 0, words[8], words[9], words[10]};
-    if (!parse_number(words[6], one.from_percent) || !parse_number(words[7], one.by_percent))
-      return complain(usage, "FROM and BY are numbers");
-    return finish(write_case(one));
-  }
   if (command == "azimuth" && given == 2) {
     auto design = read_hemisphere(words[1]);
     if (auto* failed = std::get_if<Failed>(&design)) return complain(failure, failed->why);

@@ -6,6 +6,14 @@
 BEGIN { FS = "\t" }
 NR == 1 { for (i = 1; i <= NF; i++) column[$i] = i; next }
 { for (name in column) v[name] = $(column[name]) }
+v["segments"] == segments && v["diameter_mm"] == diameter && v["environment"] ~ /m$/ {
+  split(v["environment"], where, "-")
+  heights = heights sprintf("| %s | %s m (%.0f ft) | %d° | %.1f | %.1f | %s | %.2f | **%.3f** | **%+.1f %%** | %.2f | %.1f |\n",
+    where[1], where[2] + 0, (where[2] + 0) / 0.3048, v["elevation_deg"], v["gain_dbi"], v["front_to_back_db"],
+    ohms(v["r_ohm"], v["x_ohm"]), v["swr_50"], v["minimum_mhz"], v["minimum_offset_percent"], v["minimum_swr_50"],
+    v["minimum_gain_dbi"])
+  next
+}
 v["segments"] == segments && v["diameter_mm"] == diameter {
   rows[v["environment"]] = rows[v["environment"]] row()
   if (v["band_mhz"] + 0 <= 51) {
@@ -53,6 +61,16 @@ END {
   table("free", "Free space")
   table("0.5", "Half a wavelength over average ground")
   table("1", "One wavelength over average ground")
+  print ""
+  print "#### 14.2 MHz at 10 m and 15 m over real ground"
+  print ""
+  print "The take-off angle is the elevation of the strongest field toward the director; the gain and F/B"
+  print "are there, at the design frequency. Poor ground: εr 5, 0.001 S/m; average: εr 13, 0.005 S/m;"
+  print "good: εr 20, 0.0303 S/m."
+  print ""
+  print "| Ground | Height | Take-off | Gain (dBi) | F/B (dB) | Feed Z (Ω) | SWR 50 Ω | SWR minimum at (MHz) | Offset | SWR there | Gain there (dBi) |"
+  print "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  printf "%s", heights
   print ""
   printf "Over the %d cases from 1.9 to 50.1 MHz the SWR minimum lies %.1f %% to %.1f %% above the design\n", cases, low, high
   printf "frequency, %.1f %% on average; to put the minimum on a frequency F, design for F / %.3f,\n", mean, 1 + mean / 100

@@ -10,12 +10,12 @@
 #include <string>
 #include <variant>
 
-#include "study/deck.h"
-#include "study/nec_output.h"
+#include "simulation/deck.h"
+#include "simulation/nec_output.h"
 
 namespace {
 
-namespace study = quentravolis::study;
+namespace simulation = quentravolis::simulation;
 
 // A command's exports run its constructors before each call and its
 // destructors after it, so what outlives a call is made once on the heap and
@@ -45,13 +45,13 @@ const char* failed(const std::string& why) {
   return answered().c_str();
 }
 
-std::optional<std::vector<study::FrequencyOutput>> read_output(std::string& why) {
-  auto read = study::read_nec_output(given(1));
+std::optional<std::vector<simulation::FrequencyOutput>> read_output(std::string& why) {
+  auto read = simulation::read_nec_output(given(1));
   if (auto* reason = std::get_if<std::string>(&read)) {
     why = *reason;
     return std::nullopt;
   }
-  return std::get<std::vector<study::FrequencyOutput>>(std::move(read));
+  return std::get<std::vector<simulation::FrequencyOutput>>(std::move(read));
 }
 
 }  // namespace
@@ -69,22 +69,25 @@ extern "C" __attribute__((export_name("simulation_text"))) char* simulation_text
 extern "C" __attribute__((export_name("simulation_deck"))) const char* simulation_deck(
     double height_wavelengths, double diameter_mm, double from_percent, double step_percent, int count, int pattern,
     double elevation) {
-  study::DeckOptions options;
+  simulation::DeckOptions options;
   options.diameter_mm = diameter_mm;
-  if (height_wavelengths > 0) options.height_wavelengths = height_wavelengths;
+  if (height_wavelengths > 0) {
+    options.ground = simulation::Ground::average;
+    options.height_wavelengths = height_wavelengths;
+  }
   options.from_percent = from_percent;
   options.step_percent = step_percent;
   options.count = count;
-  options.pattern = pattern == 1   ? study::DeckOptions::Pattern::hemisphere
-                    : pattern == 2 ? study::DeckOptions::Pattern::forward_back
-                                   : study::DeckOptions::Pattern::none;
+  options.pattern = pattern == 1   ? simulation::DeckOptions::Pattern::hemisphere
+                    : pattern == 2 ? simulation::DeckOptions::Pattern::forward_back
+                                   : simulation::DeckOptions::Pattern::none;
   options.elevation_degrees = elevation;
-  const auto frequency = study::read_frequency(given(0));
+  const auto frequency = simulation::read_frequency(given(0));
   if (const auto* why = std::get_if<std::string>(&frequency)) return failed(*why);
   const auto figures = quentravolis::compute_dimensions(std::get<float>(frequency));
-  const auto modelled = study::model(figures, options);
+  const auto modelled = simulation::model(figures, options);
   if (const auto* why = std::get_if<std::string>(&modelled)) return failed(*why);
-  answered() = study::deck(figures.value, std::get<study::Geometry>(modelled), options);
+  answered() = simulation::deck(figures.value, std::get<simulation::Geometry>(modelled), options);
   return answered().c_str();
 }
 
@@ -96,19 +99,19 @@ extern "C" __attribute__((export_name("simulation_sweep"))) const char* simulati
   std::string why;
   const auto output = read_output(why);
   if (!output) return failed(why);
-  const auto asked = study::deck_frequencies(given(0));
+  const auto asked = simulation::deck_frequencies(given(0));
   if (!asked || output->size() != static_cast<std::size_t>(asked->count))
     return failed("nec2c's output has not the frequencies the deck asks for");
   answered().clear();
   for (std::size_t at = 0; at < output->size(); ++at) {
-    const study::Impedance feed = *(*output)[at].feed;
-    line("%.17g\t%.17g\t%.17g\t%.17g\t%.17g\n", study::frequency_at(*asked, at), study::swr(feed, 50),
-         study::swr(feed, 70), feed.resistance, feed.reactance);
+    const simulation::Impedance feed = *(*output)[at].feed;
+    line("%.17g\t%.17g\t%.17g\t%.17g\t%.17g\n", simulation::frequency_at(*asked, at), simulation::swr(feed, 50),
+         simulation::swr(feed, 70), feed.resistance, feed.reactance);
   }
-  const auto points = study::swr_sweep(*output, *asked, 50);
-  const std::size_t lowest = study::swr_minimum(points);
+  const auto points = simulation::swr_sweep(*output, *asked, 50);
+  const std::size_t lowest = simulation::swr_minimum(points);
   line("minimum\t%zu\n", lowest);
-  if (const auto span = study::span_below(points, lowest, 2))
+  if (const auto span = simulation::span_below(points, lowest, 2))
     line("span\t%.17g\t%.17g\t%d\t%d\n", span->low.mhz, span->high.mhz, span->low.beyond_sweep ? 1 : 0,
          span->high.beyond_sweep ? 1 : 0);
   return answered().c_str();
@@ -122,16 +125,16 @@ extern "C" __attribute__((export_name("simulation_pattern"))) const char* simula
   std::string why;
   const auto output = read_output(why);
   if (!output) return failed(why);
-  const study::FrequencyOutput& design = output->front();
-  const auto lobe = study::main_lobe(design);
+  const simulation::FrequencyOutput& design = output->front();
+  const auto lobe = simulation::main_lobe(design);
   if (!lobe) return failed("nec2c's output has no radiation pattern");
-  const auto back = study::gain_toward(design, lobe->theta, static_cast<double>((static_cast<int>(lobe->phi) + 180) % 360));
+  const auto back = simulation::gain_toward(design, lobe->theta, static_cast<double>((static_cast<int>(lobe->phi) + 180) % 360));
   if (!back) return failed("nec2c's output has no gain opposite the main lobe");
-  const study::Impedance feed = *design.feed;
+  const simulation::Impedance feed = *design.feed;
   answered().clear();
-  line("feed\t%.17g\t%.17g\t%.17g\t%.17g\n", feed.resistance, feed.reactance, study::swr(feed, 50), study::swr(feed, 70));
+  line("feed\t%.17g\t%.17g\t%.17g\t%.17g\n", feed.resistance, feed.reactance, simulation::swr(feed, 50), simulation::swr(feed, 70));
   line("lobe\t%.17g\t%.17g\t%.17g\t%.17g\n", lobe->theta, lobe->phi, lobe->total_dbi, *back);
-  for (const study::Gain& gain : design.gains)
+  for (const simulation::Gain& gain : design.gains)
     if (gain.theta == lobe->theta) line("azimuth\t%.17g\t%.17g\n", gain.phi, gain.total_dbi);
   return answered().c_str();
 }
@@ -142,7 +145,7 @@ extern "C" __attribute__((export_name("simulation_forward_back"))) const char* s
   std::string why;
   const auto output = read_output(why);
   if (!output) return failed(why);
-  const auto gains = study::forward_back(output->front());
+  const auto gains = simulation::forward_back(output->front());
   if (!gains) return failed("nec2c's output has no gain forward and back");
   answered().clear();
   line("forward\t%.17g\t%.17g\n", gains->forward_dbi, gains->back_dbi);

@@ -19,6 +19,17 @@ for frequency in 0 -14.2 +INF 400 x; do
     echo "$frequency: status $status, $lines lines on standard error, expected 1 and 1"; cat "$dir/err"; failed=1
   fi
 done
+# Straight up is an elevation; a sweep that would start at 0 MHz is refused.
+"$tool" --forward-back 90 14.2 >"$dir/out" 2>"$dir/err" && grep -q '^RP 0 1 2 1000 0 0 0 180$' "$dir/out" ||
+  { echo "--forward-back 90: expected a deck at theta 0"; cat "$dir/err"; failed=1; }
+"$tool" --frequencies -100 1 3 14.2 >"$dir/out" 2>"$dir/err"
+status=$?
+if [ "$status" != 1 ] || [ -s "$dir/out" ]; then
+  echo "--frequencies -100 1 3: status $status, expected 1 and no deck"; failed=1
+fi
+# Half a wavelength is over average ground unless another is named.
+"$tool" --height 0.5 14.2 | grep -q '^GN 2 0 0 0 13 0.005$' || { echo "--height: not average ground"; failed=1; }
+"$tool" --height 0.5 --ground poor 14.2 | grep -q '^GN 2 0 0 0 5 0.001$' || { echo "--ground poor: not poor ground"; failed=1; }
 "$tool" --segments >"$dir/out" 2>"$dir/err"
 [ $? = 2 ] || { echo "--segments without a count: expected status 2"; failed=1; }
 [ "$failed" = 0 ] && echo "nec_deck: decks and rejections as expected"

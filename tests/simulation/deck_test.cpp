@@ -1,11 +1,11 @@
-#include "study/deck.h"
+#include "simulation/deck.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
-namespace quentravolis::study {
+namespace quentravolis::simulation {
 namespace {
 
 // The deck for `text`, or the reason it was refused.
@@ -56,7 +56,10 @@ TEST(Deck, WiresFeedAndGround) {
   for (const DeckRow& row : rows) {
     DeckOptions options;
     options.segments = row.segments;
-    if (row.height > 0) options.height_wavelengths = row.height;
+    if (row.height > 0) {
+      options.ground = Ground::average;
+      options.height_wavelengths = row.height;
+    }
     const std::string text = outcome(row.frequency, options);
     for (const char* line : row.lines) EXPECT_TRUE(has_line(text, line)) << row.frequency << ": " << line << "\n" << text;
   }
@@ -78,6 +81,9 @@ TEST(Deck, FrequenciesAndPattern) {
       {"design only", 0, 0, 1, DeckOptions::Pattern::none, 0, {"FR 0 1 0 0 14.1999998 0", "XQ"}},
       {"sweep of 10 per cent", -10, 0.1, 201, DeckOptions::Pattern::forward_back, 30,
        {"FR 0 201 0 0 12.7799998 0.0141999998", "RP 0 1 2 1000 60 0 0 180"}},
+      // Straight up is an elevation too.
+      {"forward and back at the zenith", 0, 0, 1, DeckOptions::Pattern::forward_back, 90,
+       {"FR 0 1 0 0 14.1999998 0", "RP 0 1 2 1000 0 0 0 180"}},
       {"hemisphere", 3.5, 0, 1, DeckOptions::Pattern::hemisphere, 0,
        {"FR 0 1 0 0 14.6969998 0", "RP 0 91 360 1000 0 0 1 1"}},
   };
@@ -105,28 +111,29 @@ struct RejectRow {
 
 TEST(Deck, Rejections) {
   const RejectRow rows[] = {
-      {"0", 51, 2, "frequency 0 MHz: the figures end in a floating-point fault (Divide by 0)"},
-      {"+NAN", 51, 2, "frequency nan MHz: the figures end in a floating-point fault (Domain)"},
+      {"0", 51, 2, "no beam to model: the figures end in a floating-point fault (Divide by 0), at 0 MHz"},
+      {"+NAN", 51, 2, "no beam to model: the figures end in a floating-point fault (Domain), at nan MHz"},
       // The smallest normal frequency: the driven length overflows.
       {"1.17549435e-38", 51, 2,
-       "frequency 1.17549435e-38 MHz: the figures end in a floating-point fault (Overflow)"},
+       "no beam to model: the figures end in a floating-point fault (Overflow), at 1.17549435e-38 MHz"},
       {"2e4932", 51, 2, "'2e4932': the number ends in a floating-point fault (Overflow)"},
-      {"+INF", 51, 2, "frequency inf MHz: every length is zero"},
-      {"-14.2", 51, 2, "frequency -14.1999998 MHz: the lengths are negative"},
+      {"+INF", 51, 2, "no beam to model: every length is zero, at inf MHz"},
+      {"-14.2", 51, 2, "no beam to model: the lengths are negative, at -14.1999998 MHz"},
       {"14.2 MHz", 51, 2, "'14.2 MHz' is not a frequency in MHz"},
       {"", 51, 2, "'' is not a frequency in MHz"},
       // 2 mm wire: segments shorter than 8 mm from about 350 MHz on.
-      {"400", 51, 2, "frequency 400 MHz: segments of 0.00691 m are shorter than 8 wire radii (0.008 m)"},
+      {"400", 51, 2, "too small to model: its segments would be 0.00691 m, shorter than 8 wire radii (0.008 m), at 400 MHz"},
       // 2 mm wire: the radius vanishes beside segments of 1 km below about 3 kHz.
-      {"0.001", 51, 2, "frequency 0.00100000005 MHz: segments of 2.8e+03 m are longer than a million wire radii"},
+      {"0.001", 51, 2, "too large to model: its segments would be 2.8e+03 m, longer than a million wire radii, at 0.00100000005 MHz"},
       {"14.2", 3, 2,
-       "frequency 14.1999998 MHz: segments of 3.35 m are longer than a tenth of the wavelength at "
-       "14.1999998 MHz"},
+       "too few segments to model: they would be 3.35 m, longer than a tenth of the wavelength, at 14.1999998 MHz"},
       // Five segments of 2.01 m fit a tenth of the wavelength at 14.2 MHz
       // (2.11 m) but not at the top of a sweep to +10 per cent (1.92 m).
       {"14.2", 5, 2,
-       "frequency 14.1999998 MHz: segments of 2.01 m are longer than a tenth of the wavelength at 15.6199998 MHz",
+       "too few segments to model: they would be 2.01 m, longer than a tenth of the wavelength, at 15.6199998 MHz",
        -10, 0.1, 201},
+      // A sweep from -100 % would start at 0 MHz.
+      {"14.2", 51, 2, "nothing to simulate: the frequencies asked for must be above 0 MHz", -100, 1, 3},
       {"14.2", 52, 2, "the segment count must be odd, from 3 to 999"},
       {"14.2", 51, 0, "the wire diameter must be a positive number of millimetres"},
   };
@@ -149,4 +156,4 @@ TEST(Deck, Rejections) {
 }
 
 }  // namespace
-}  // namespace quentravolis::study
+}  // namespace quentravolis::simulation

@@ -1,6 +1,5 @@
-// Reading nec2c's output, and the figures a beam's simulation is judged by:
-// the SWR at the feed, its minimum over a sweep, the span below 2:1 and the
-// gain forward and back. Text in, values out; the study and the page both
+// Reading nec2c's output, and the pattern's figures a beam is judged by:
+// the main lobe and the gain forward and back. Text in, values out; the study and the page both
 // read nec2c through this.
 #pragma once
 
@@ -12,12 +11,9 @@
 #include <variant>
 #include <vector>
 
-namespace quentravolis::study {
+#include "simulation/sweep.h"
 
-struct Impedance {
-  double resistance;  // ohms, at the feed
-  double reactance;
-};
+namespace quentravolis::simulation {
 
 // One direction of a radiation pattern. `field_squared` is |E(theta)|^2 +
 // |E(phi)|^2 in V^2/m^2, kept to six significant digits: nec2c prints the
@@ -51,39 +47,19 @@ struct Frequencies {
 std::optional<Frequencies> deck_frequencies(std::string_view deck);
 double frequency_at(const Frequencies& asked, std::size_t point);
 
-// The voltage standing wave ratio of the feed on a line of `reference_ohms`.
-double swr(Impedance z, double reference_ohms);
-
 // A sweep against one line: each point's frequency (from the deck) and SWR.
-struct SwrPoint {
-  double mhz;
-  double swr;
-};
 // Empty when the output has not the deck's count of frequencies.
 std::vector<SwrPoint> swr_sweep(const std::vector<FrequencyOutput>& sweep, const Frequencies& asked,
                                 double reference_ohms);
-
-// The first point of the least SWR; 0 for an empty sweep.
-std::size_t swr_minimum(std::span<const SwrPoint> sweep);
-
-// One end of the span below a limit around the minimum: where the SWR
-// crosses the limit, by linear interpolation between two points, or, when
-// the span is open at that end of the sweep, the sweep's last frequency.
-struct SpanEnd {
-  double mhz;
-  bool beyond_sweep;
-};
-struct Span {
-  SpanEnd low;
-  SpanEnd high;
-};
-// None when the minimum itself is not below the limit.
-std::optional<Span> span_below(std::span<const SwrPoint> sweep, std::size_t minimum, double limit);
 
 // The main lobe of a pattern: the direction of the strongest field; a tie
 // goes to the direction nearer the horizon, then to the one nearer the
 // director (phi 0). None for an output without a pattern.
 std::optional<Gain> main_lobe(const FrequencyOutput& output);
+
+// The strongest direction at one azimuth `phi` (toward the director at 0),
+// ties as for the main lobe; over ground, the take-off angle.
+std::optional<Gain> strongest_toward(const FrequencyOutput& output, double phi);
 
 // The gain toward (theta, phi) exactly as the pattern holds it; the last if
 // there are several.
@@ -97,4 +73,4 @@ struct ForwardBack {
 };
 std::optional<ForwardBack> forward_back(const FrequencyOutput& output);
 
-}  // namespace quentravolis::study
+}  // namespace quentravolis::simulation

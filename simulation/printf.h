@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace quentravolis::study {
+namespace quentravolis::simulation {
 
 // The text `pattern` makes of the arguments, cut at 255 characters (no deck
 // card or table cell comes near that).
@@ -20,4 +20,4 @@ namespace quentravolis::study {
   return {line, length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof line - 1)};
 }
 
-}  // namespace quentravolis::study
+}  // namespace quentravolis::simulation

@@ -1,11 +1,11 @@
-#include "study/nec_output.h"
+#include "simulation/nec_output.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
-namespace quentravolis::study {
+namespace quentravolis::simulation {
 namespace {
 
 // A line's fields, split at spaces and tabs.
@@ -175,14 +175,6 @@ double frequency_at(const Frequencies& asked, std::size_t point) {
   return asked.first_mhz + static_cast<double>(point) * asked.step_mhz;
 }
 
-double swr(Impedance z, double reference_ohms) {
-  const double below = z.resistance - reference_ohms;
-  const double above = z.resistance + reference_ohms;
-  const double x2 = z.reactance * z.reactance;
-  const double reflected = std::sqrt((below * below + x2) / (above * above + x2));
-  return (1 + reflected) / (1 - reflected);
-}
-
 std::vector<SwrPoint> swr_sweep(const std::vector<FrequencyOutput>& sweep, const Frequencies& asked,
                                 double reference_ohms) {
   std::vector<SwrPoint> points;
@@ -192,35 +184,6 @@ std::vector<SwrPoint> swr_sweep(const std::vector<FrequencyOutput>& sweep, const
     points.push_back({frequency_at(asked, at), swr(*sweep[at].feed, reference_ohms)});
   }
   return points;
-}
-
-std::size_t swr_minimum(std::span<const SwrPoint> sweep) {
-  std::size_t lowest = 0;
-  for (std::size_t at = 1; at < sweep.size(); ++at)
-    if (sweep[at].swr < sweep[lowest].swr) lowest = at;
-  return lowest;
-}
-
-namespace {
-
-// Where the SWR reaches `limit` between two neighbouring points.
-double crossing(const SwrPoint& from, const SwrPoint& to, double limit) {
-  return from.mhz + (limit - from.swr) / (to.swr - from.swr) * (to.mhz - from.mhz);
-}
-
-}  // namespace
-
-std::optional<Span> span_below(std::span<const SwrPoint> sweep, std::size_t minimum, double limit) {
-  if (minimum >= sweep.size() || !(sweep[minimum].swr < limit)) return std::nullopt;
-  std::size_t low = minimum;
-  while (low > 0 && sweep[low - 1].swr < limit) --low;
-  std::size_t high = minimum;
-  while (high + 1 < sweep.size() && sweep[high + 1].swr < limit) ++high;
-  Span span{};
-  span.low = low > 0 ? SpanEnd{crossing(sweep[low - 1], sweep[low], limit), false} : SpanEnd{sweep[0].mhz, true};
-  span.high = high + 1 < sweep.size() ? SpanEnd{crossing(sweep[high], sweep[high + 1], limit), false}
-                                      : SpanEnd{sweep[high].mhz, true};
-  return span;
 }
 
 namespace {
@@ -242,6 +205,13 @@ std::optional<Gain> main_lobe(const FrequencyOutput& output) {
   return best;
 }
 
+std::optional<Gain> strongest_toward(const FrequencyOutput& output, double phi) {
+  std::optional<Gain> best;
+  for (const Gain& gain : output.gains)
+    if (gain.phi == phi && (!best || stronger(gain, *best))) best = gain;
+  return best;
+}
+
 std::optional<double> gain_toward(const FrequencyOutput& output, double theta, double phi) {
   std::optional<double> found;
   for (const Gain& gain : output.gains)
@@ -257,4 +227,4 @@ std::optional<ForwardBack> forward_back(const FrequencyOutput& output) {
   return ForwardBack{*forward, *back};
 }
 
-}  // namespace quentravolis::study
+}  // namespace quentravolis::simulation

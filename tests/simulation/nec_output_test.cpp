@@ -1,4 +1,4 @@
-#include "study/nec_output.h"
+#include "simulation/nec_output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace quentravolis::study {
+namespace quentravolis::simulation {
 namespace {
 
 // nec2c's output for the 14.2 MHz beam in free space, at 12.78, 13.348 and
@@ -16,7 +16,7 @@ namespace {
 // the last point), forward and back at the horizon; its table of segments
 // is left out. Written for
 //   nec_deck --frequencies -10 4 3 --forward-back 0 14.2
-constexpr const char* below_minimum = STUDY_FIXTURES "/sweep-below-minimum.out";
+constexpr const char* below_minimum = SIMULATION_FIXTURES "/sweep-below-minimum.out";
 constexpr const char* below_minimum_deck_card = "FR 0 3 0 0 12.7799998 0.567999992\n";
 
 std::string fixture(const char* path) {
@@ -191,4 +191,4 @@ TEST(NecOutput, MainLobeTies) {
 }
 
 }  // namespace
-}  // namespace quentravolis::study
+}  // namespace quentravolis::simulation

@@ -1,0 +1,158 @@
+// The whole simulation of one beam, as a protocol without I/O: the case
+// says which decks it needs next, as a batch whose decks may run at once in
+// any order, takes nec2c's output of each, and goes on until it holds its
+// one result. Its caller owns nec2c: native processes for the study, Web
+// Workers in the page, recorded outputs in a test.
+//
+//   Case one(beam, options);
+//   while (!one.finished()) {
+//     for (std::size_t at = 0; at < one.batch().size(); ++at) one.give(at, run_nec2c(one.batch()[at]));
+//     one.next();
+//   }
+//   use(one.result());
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "simulation/deck.h"
+#include "simulation/sweep.h"
+
+namespace quentravolis::simulation {
+
+// What a case simulates and how finely, as one record.
+struct CaseOptions {
+  int segments = 51;
+  double diameter_mm = 2;
+  Ground ground = Ground::free;
+  std::optional<double> height_m;             // over ground, one of these two
+  std::optional<double> height_wavelengths;
+  // The sweep around the design frequency, in per cent of it.
+  double sweep_from_percent = -10;
+  double sweep_step_percent = 0.5;
+  int sweep_count = 41;
+  // A sweep is cut into decks of at most this many frequencies, which may
+  // run at once. The cut never depends on how many run them, so that the
+  // figures do not either.
+  int frequencies_per_deck = 4;
+  // The frequency to centre the SWR minimum on, for the design frequency
+  // F' that does so (the design frequency itself if none); F' is looked
+  // for only for a beam of the program's own figures.
+  std::optional<double> target_mhz;
+  bool centre = true;
+};
+
+// One sweep point against both lines, with the feed.
+struct FeedPoint {
+  double mhz, swr50, swr70, resistance, reactance;
+};
+
+struct Result {
+  bool done = false;
+  std::string reason;  // why not, in plain words first
+  double design_mhz = 0;
+  std::string shown_mhz;  // as the program prints it, when it designed the beam
+  double target_mhz = 0;
+  // At the design frequency.
+  Impedance feed{0, 0};
+  double swr50 = 0, swr70 = 0;
+  // The main lobe in free space; over ground the take-off angle, the
+  // elevation of the strongest field toward the director.
+  double elevation_deg = 0, azimuth_deg = 0;
+  double gain_dbi = 0, front_back_db = 0;
+  std::vector<std::pair<double, double>> azimuth;  // phi, gain, at that elevation
+  struct Elevation {
+    double degrees, forward_dbi, back_dbi;
+  };
+  std::vector<Elevation> elevation;  // 0 to 90 degrees, over ground only
+  std::vector<FeedPoint> sweep;
+  std::optional<Span> span;  // below 2:1 against 50 ohms
+  // The SWR minimum between the points, and the gain forward and back there.
+  double minimum_mhz = 0, minimum_swr = 0, minimum_gain_dbi = 0, minimum_front_back_db = 0;
+  Impedance minimum_feed{0, 0};
+  bool minimum_at_edge = false;
+  // F': its text, which the program reads, and where its minimum lies; or why none.
+  std::optional<std::string> centre_text;
+  double centre_minimum_mhz = 0;
+  std::string centre_reason;
+  int decks = 0, frequencies = 0;  // what the case ran
+};
+
+class Case {
+ public:
+  Case(const Beam& beam, const CaseOptions& options);
+  // The figures the program computed, or the reason there is no beam.
+  static Case of_figures(const Outcome<Dimensions>& figures, const CaseOptions& options);
+
+  bool finished() const { return finished_; }
+  // The decks to run now; empty once finished.
+  const std::vector<std::string>& batch() const { return batch_; }
+  // nec2c's output file for deck `at` of the batch, or, when it failed, its
+  // status and standard error.
+  void give(std::size_t at, std::string output);
+  void fail(std::size_t at, int status, std::string_view standard_error);
+  // Once every deck of the batch is given: reads them and asks for more.
+  void next();
+  const Result& result() const { return result_; }
+
+ private:
+  // The SWR minimum of one beam, looked for in a window of 11 points 0.1 %
+  // apart on the grid of its design frequency, and over the whole ±10 %
+  // first when the window's edge holds the least.
+  struct Search {
+    Beam beam;
+    double centre_percent = 0;  // the window's middle, per cent of the beam's design frequency
+    bool wide = false;          // the next sweep is the wide one
+    int windows = 0;            // windows swept so far
+    std::optional<Minimum> found;
+  };
+  // F' by secant steps on designs of six-digit frequencies.
+  struct Centring {
+    double before_mhz = 0, before_minimum = 0;
+    std::string trial_text;
+    double trial_mhz = 0;
+    int step = 0;
+    Search search;
+  };
+  // Which decks of the batch serve which purpose.
+  enum class Purpose { hemisphere, sweep, search, forward_back, trial };
+  struct Part {
+    Purpose purpose;
+    std::size_t first, count;
+  };
+
+  void stop(std::string reason);
+  bool add_sweep(Purpose purpose, const Beam& beam, double from, double step, int count, std::string& why);
+  bool add_search(Purpose purpose, const Search& search, std::string& why);
+  std::optional<std::vector<FeedPoint>> read_sweep(const Part& part, std::string& why) const;
+  bool take_search(Search& search, const std::vector<FeedPoint>& points) const;
+  bool read_pattern(const Part& part);
+  void begin_centring();
+  void trial_from(std::string text);
+  void step_centring();
+  void give_up_centring(std::string reason);
+  DeckOptions base_options() const;
+
+  Beam beam_;
+  CaseOptions options_;
+  bool finished_ = false;
+  std::vector<std::string> batch_;
+  std::vector<std::string> outputs_;
+  std::vector<std::optional<std::string>> failures_;
+  std::vector<Part> parts_;
+  Result result_;
+  std::optional<Search> design_search_;
+  std::optional<Centring> centring_;
+  bool forward_back_done_ = false;
+  bool forward_back_asked_ = false;
+  bool minimum_known_ = false;
+};
+
+// The result as one JSON object, for the page.
+std::string to_json(const Result& result, const CaseOptions& options);
+
+}  // namespace quentravolis::simulation

@@ -1,0 +1,248 @@
+#include "simulation/deck.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/char_source.h"
+#include "number_text/display.h"
+#include "simulation/printf.h"
+#include "work/fault_word.h"
+
+namespace quentravolis::simulation {
+namespace {
+
+// The thin-wire kernel holds for segments of at least 8 wire radii, and the
+// current's steps for segments of at most a tenth of a wavelength. Beyond a
+// million radii the radius is lost in the rounding of the coordinates in
+// nec2c's sums, and its impedances become noise (a negative efficiency at
+// 1e-30 MHz).
+constexpr double least_radii_per_segment = 8;
+constexpr double most_radii_per_segment = 1e6;
+constexpr double most_wavelengths_per_segment = 0.1;
+constexpr int most_segments = 999;
+constexpr int most_frequencies = 10001;
+
+double metres(float feet) { return static_cast<double>(feet) * metres_per_foot; }
+
+std::string shown(float value) { return std::string(show_number(value).view()); }
+
+// The plain words first, the detail after.
+std::string refuse(const char* plain, const std::string& detail) { return std::string(plain) + ": " + detail; }
+
+std::string at_frequency(double mhz) { return format(", at %.9g MHz", mhz); }
+
+int odd_nearest(double count) {
+  const long half = std::lround((count - 1) / 2);
+  return static_cast<int>(2 * (half < 0 ? 0 : half) + 1);
+}
+
+bool positive_finite(const std::optional<double>& value) { return value && *value > 0 && std::isfinite(*value); }
+
+std::optional<std::string> check_options(const DeckOptions& options) {
+  if (options.segments < 3 || options.segments > most_segments || options.segments % 2 == 0)
+    return format("the segment count must be odd, from 3 to %d", most_segments);
+  if (!(options.diameter_mm > 0) || !std::isfinite(options.diameter_mm))
+    return std::string("the wire diameter must be a positive number of millimetres");
+  const bool heights = options.height_wavelengths.has_value() || options.height_m.has_value();
+  if (options.ground == Ground::free && heights) return std::string("free space has no height");
+  if (options.ground != Ground::free &&
+      (options.height_wavelengths.has_value() == options.height_m.has_value() ||
+       !(positive_finite(options.height_wavelengths) || positive_finite(options.height_m))))
+    return std::string("the height must be a positive number, of wavelengths or of metres");
+  if (options.count < 1 || options.count > most_frequencies || !std::isfinite(options.from_percent) ||
+      !std::isfinite(options.step_percent) || !(options.step_percent >= 0))
+    return format("the frequencies need a finite start, a step of 0 or more and 1 to %d of them",
+                  most_frequencies);
+  if (!(options.elevation_degrees >= 0 && options.elevation_degrees <= 90))
+    return std::string("the elevation must be from 0 to 90 degrees");
+  return std::nullopt;
+}
+
+double height_of(const Beam& beam, const DeckOptions& options) {
+  if (options.ground == Ground::free) return 0;
+  if (options.height_m) return *options.height_m;
+  return *options.height_wavelengths * light_metres_mhz / beam.design_mhz;
+}
+
+std::string environment_card(const DeckOptions& options) {
+  const char* ground = name_of(options.ground);
+  if (options.ground == Ground::free) return format("CM copper wire %.9g mm, free space\n", options.diameter_mm);
+  if (options.height_wavelengths)
+    return format("CM copper wire %.9g mm, %.9g wavelengths over %s ground\n", options.diameter_mm,
+                  *options.height_wavelengths, ground);
+  return format("CM copper wire %.9g mm, %.9g m over %s ground\n", options.diameter_mm, *options.height_m, ground);
+}
+
+}  // namespace
+
+GroundConstants constants_of(Ground ground) {
+  switch (ground) {
+    case Ground::poor:
+      return {5, 0.001};
+    case Ground::good:
+      return {20, 0.0303};
+    case Ground::average:
+    case Ground::free:
+      break;
+  }
+  return {13, 0.005};
+}
+
+std::optional<Ground> ground_named(std::string_view name) {
+  for (const Ground ground : {Ground::free, Ground::poor, Ground::average, Ground::good})
+    if (name == name_of(ground)) return ground;
+  return std::nullopt;
+}
+
+const char* name_of(Ground ground) {
+  switch (ground) {
+    case Ground::free:
+      return "free";
+    case Ground::poor:
+      return "poor";
+    case Ground::average:
+      return "average";
+    case Ground::good:
+      return "good";
+  }
+  return "free";
+}
+
+std::variant<Beam, std::string> beam_of(const Outcome<Dimensions>& figures) {
+  const Dimensions& set = figures.value;
+  const double design = static_cast<double>(set.frequency);
+  if (figures.fault)
+    return refuse("no beam to model", std::string("the figures end in a floating-point fault (") +
+                                          std::string(fault_word(*figures.fault)) + ")" + at_frequency(design));
+  if (std::isinf(set.frequency)) return refuse("no beam to model", "every length is zero" + at_frequency(design));
+  if (!(set.halfwave > 0)) return refuse("no beam to model", "the lengths are negative" + at_frequency(design));
+  return Beam{design, Wires{metres(set.lega), metres(set.director), metres(set.space)}, set};
+}
+
+Modelled model(const Beam& beam, const DeckOptions& options) {
+  if (auto wrong = check_options(options)) return *wrong;
+  const Wires& wires = beam.wires;
+  const double design = beam.design_mhz;
+  if (!(wires.leg_m > 0 && wires.director_m > 0 && wires.spacing_m > 0 && design > 0))
+    return refuse("no beam to model", "every wire and the design frequency must be longer and more than 0" +
+                                          at_frequency(design));
+
+  Geometry geometry;
+  geometry.driven_half = wires.leg_m;
+  geometry.director_half = wires.director_m / 2;
+  geometry.spacing = wires.spacing_m;
+  geometry.radius = options.diameter_mm / 2000;
+  geometry.driven_segments = options.segments;
+  geometry.director_segments = odd_nearest(options.segments * wires.director_m / (2 * wires.leg_m));
+  geometry.feed_segment = (options.segments + 1) / 2;
+
+  const double first = design * (1 + options.from_percent / 100);
+  const double last = first + design * options.step_percent / 100 * (options.count - 1);
+  geometry.lowest_mhz = first;
+  geometry.highest_mhz = last;
+  if (!(first > 0)) return refuse("nothing to simulate", "the frequencies asked for must be above 0 MHz");
+  geometry.height = height_of(beam, options);
+
+  const double driven_segment = 2 * geometry.driven_half / geometry.driven_segments;
+  const double director_segment = 2 * geometry.director_half / geometry.director_segments;
+  const double shortest = std::min(driven_segment, director_segment);
+  const double longest = std::max(driven_segment, director_segment);
+  if (!std::isfinite(longest) || !std::isfinite(geometry.height) || !std::isfinite(last))
+    return refuse("too large to model", "the lengths are beyond what a deck can hold" + at_frequency(design));
+  if (shortest < least_radii_per_segment * geometry.radius)
+    return refuse("too small to model",
+                  format("its segments would be %.3g m, shorter than 8 wire radii (%.3g m)", shortest,
+                         least_radii_per_segment * geometry.radius) +
+                      at_frequency(design));
+  if (longest > most_radii_per_segment * geometry.radius)
+    return refuse("too large to model",
+                  format("its segments would be %.3g m, longer than a million wire radii", longest) +
+                      at_frequency(design));
+  const double wavelength = light_metres_mhz / last;
+  if (longest > most_wavelengths_per_segment * wavelength)
+    return refuse("too few segments to model",
+                  format("they would be %.3g m, longer than a tenth of the wavelength", longest) + at_frequency(last));
+  if (options.ground != Ground::free && !(geometry.height > geometry.radius))
+    return refuse("too low to model",
+                  format("the wire would touch the ground (a height of %.3g m, a wire radius of %.3g m)",
+                         geometry.height, geometry.radius));
+  return geometry;
+}
+
+Modelled model(const Outcome<Dimensions>& figures, const DeckOptions& options) {
+  if (auto wrong = check_options(options)) return *wrong;
+  auto beam = beam_of(figures);
+  if (const auto* why = std::get_if<std::string>(&beam)) return *why;
+  return model(std::get<Beam>(beam), options);
+}
+
+std::string deck(const Beam& beam, const Geometry& geometry, const DeckOptions& options) {
+  const auto d = [](float value) { return static_cast<double>(value); };
+  std::string text;
+  if (beam.figures) {
+    const Dimensions& set = *beam.figures;
+    text += format("CM quentravolis two-element beam for %s MHz (%.9g as read)\n", shown(set.frequency).c_str(),
+                   d(set.frequency));
+    text += format("CM driven %.9g ft, legs %.9g ft, director %.9g ft, spacing %.9g ft\n", d(set.halfwave),
+                   d(set.lega), d(set.director), d(set.space));
+  } else {
+    text += format("CM two-element beam, sweeps in per cent of %.9g MHz\n", beam.design_mhz);
+    text += format("CM legs %.9g m, director %.9g m, spacing %.9g m\n", beam.wires.leg_m, beam.wires.director_m,
+                   beam.wires.spacing_m);
+  }
+  text += environment_card(options);
+  text += "CE\n";
+  const double z = geometry.height;
+  text += format("GW 1 %d 0 %.9g %.9g 0 %.9g %.9g %.9g\n", geometry.driven_segments, -geometry.driven_half, z,
+                 geometry.driven_half, z, geometry.radius);
+  text += format("GW 2 %d %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", geometry.director_segments, geometry.spacing,
+                 -geometry.director_half, z, geometry.spacing, geometry.director_half, z, geometry.radius);
+  if (options.ground != Ground::free) {
+    const GroundConstants ground = constants_of(options.ground);
+    text += "GE 1\n";
+    text += format("GN 2 0 0 0 %.9g %.9g\n", ground.permittivity, ground.siemens_per_metre);
+  } else {
+    text += "GE 0\n";
+  }
+  text += format("LD 5 0 0 0 %.9g\n", copper_siemens_per_metre);
+  text += format("EX 0 1 %d 0 1 0\n", geometry.feed_segment);
+  text += "PT -1 0 0 0\n";
+  text += format("FR 0 %d 0 0 %.9g %.9g\n", options.count, geometry.lowest_mhz,
+                 beam.design_mhz * options.step_percent / 100);
+  switch (options.pattern) {
+    case DeckOptions::Pattern::none:
+      text += "XQ\n";
+      break;
+    case DeckOptions::Pattern::hemisphere:
+      text += "RP 0 91 360 1000 0 0 1 1\n";
+      break;
+    case DeckOptions::Pattern::forward_back:
+      text += format("RP 0 1 2 1000 %.9g 0 0 180\n", 90 - options.elevation_degrees);
+      break;
+  }
+  text += "EN\n";
+  return text;
+}
+
+std::string deck(const Dimensions& set, const Geometry& geometry, const DeckOptions& options) {
+  return deck(Beam{static_cast<double>(set.frequency),
+                   Wires{metres(set.lega), metres(set.director), metres(set.space)}, set},
+              geometry, options);
+}
+
+std::variant<float, std::string> read_frequency(std::string_view text) {
+  CharSource source(text);
+  const auto read = read_design_frequency(source);
+  std::string why = "'";
+  why += text;
+  why += "'";
+  if (read.fault)
+    return why + ": the number ends in a floating-point fault (" + std::string(fault_word(*read.fault)) + ")";
+  // With no number the program designs for not a number; the tool wants one
+  // typed, so a not-a-number that the text does not spell is no frequency.
+  const bool typed = !std::isnan(read.value) || text.find("NAN") != std::string_view::npos;
+  if (!typed || source.taken() != text.size()) return why + " is not a frequency in MHz";
+  return read.value;
+}
+
+}  // namespace quentravolis::simulation

@@ -1,0 +1,270 @@
+// The case fed by a stand-in for nec2c: each deck's output is made from a
+// feed impedance that resonates where the wires say, so that the search for
+// the minimum and for F' can be followed deck by deck.
+#include "simulation/case.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console/char_source.h"
+#include "simulation/nec_output.h"
+
+namespace quentravolis::simulation {
+namespace {
+
+std::string fixture(const char* name) {
+  std::ifstream file(std::string(SIMULATION_FIXTURES) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The leg's length in metres from the deck's first wire card.
+double leg_of(const std::string& deck) {
+  const std::size_t at = deck.find("\nGW 1 ");
+  double y1 = 0;
+  int tag = 0, segments = 0;
+  double x1 = 0;
+  std::sscanf(deck.c_str() + at + 1, "GW %d %d %lf %lf", &tag, &segments, &x1, &y1);
+  return -y1;
+}
+
+// A beam that resonates at `per_leg` / leg MHz: R rises through 35 ohms, X
+// through 0 there, so the SWR against 50 ohms is least just above it.
+struct StandIn {
+  double per_leg = 14.6 * 5.02276086;
+
+  Impedance at(double mhz, double leg) const {
+    const double off = mhz / (per_leg / leg) - 1;
+    return {35 * std::exp(6 * off), 900 * off};
+  }
+
+  std::string output(const std::string& deck) const {
+    const auto asked = deck_frequencies(deck);
+    const double leg = leg_of(deck);
+    std::string text;
+    for (int point = 0; point < asked->count; ++point) {
+      const double mhz = frequency_at(*asked, static_cast<std::size_t>(point));
+      const Impedance z = at(mhz, leg);
+      char lines[1024];
+      std::snprintf(lines, sizeof lines,
+                    "                               --------- FREQUENCY --------\n"
+                    "                                FREQUENCY : %.4E MHz\n"
+                    "                        --------- ANTENNA INPUT PARAMETERS ---------\n"
+                    "  TAG   SEG       VOLTAGE (VOLTS)         CURRENT (AMPS)         IMPEDANCE (OHMS)        ADMITTANCE (MHOS)     POWER\n"
+                    "  NO.   NO.     REAL      IMAGINARY     REAL      IMAGINARY     REAL      IMAGINARY    REAL       IMAGINARY   (WATTS)\n"
+                    "    1    26 1.0000E+00  0.0000E+00  1.0000E-02  0.0000E+00 %.5E %.5E 1.0000E-02  0.0000E+00  5.0000E-03\n\n",
+                    mhz, z.resistance, z.reactance);
+      text += lines;
+      // The gain toward the director and away, when the deck asks for it.
+      if (deck.find("\nRP 0 1 2 ") != std::string::npos)
+        text += "                             ---------- RADIATION PATTERNS -----------\n"
+                "   90.00      0.00   -999.99     6.01     6.01      0.0000     90.00 LINEAR  0.0000E+00      0.00  9.9000E-01    -70.00\n"
+                "   90.00    180.00   -999.99    -4.00    -4.00      0.0000     90.00 LINEAR  0.0000E+00      0.00  3.1000E-01    -70.00\n\n";
+    }
+    return text;
+  }
+};
+
+// Runs the case to its end: the hemisphere is the recorded 14.2 MHz one,
+// every other deck the stand-in's.
+Result run(Case& one, const StandIn& beam, int* batches = nullptr) {
+  const std::string hemisphere = fixture("hemisphere-14.2.out");
+  int count = 0;
+  while (!one.finished()) {
+    ++count;
+    for (std::size_t at = 0; at < one.batch().size(); ++at) {
+      const std::string& deck = one.batch()[at];
+      one.give(at, deck.find("RP 0 91 360") != std::string::npos ? hemisphere : beam.output(deck));
+    }
+    one.next();
+  }
+  if (batches) *batches = count;
+  return one.result();
+}
+
+Case design(const char* frequency, CaseOptions options = {}) {
+  return Case::of_figures(compute_dimensions(std::get<float>(read_frequency(frequency))), options);
+}
+
+// The minimum lies between the grid's points where the parabola through the
+// lowest three puts it; the stand-in's own least SWR lies a little above the
+// resonance at 14.6 MHz.
+TEST(Case, MinimumBetweenPointsAndCentring) {
+  StandIn beam;
+  Case one = design("14.2");
+  int batches = 0;
+  const Result result = run(one, beam, &batches);
+  ASSERT_TRUE(result.done) << result.reason;
+  // The true least of the stand-in's SWR, by a fine scan.
+  double best = 0, lowest = 1e9;
+  for (double mhz = 14.4; mhz < 15; mhz += 1e-5) {
+    const double ratio = swr(beam.at(mhz, 5.02276086), 50);
+    if (ratio < lowest) lowest = ratio, best = mhz;
+  }
+  EXPECT_NEAR(result.minimum_mhz, best, 2e-4 * best);
+  EXPECT_NEAR(result.minimum_swr, lowest, 0.01);
+  EXPECT_EQ(result.sweep.size(), 41u);
+  // 1 hemisphere, 11 decks of the coarse sweep, 3 of the fine one, the
+  // gain at the minimum with the first design tried for F', 3 decks each.
+  ASSERT_TRUE(result.centre_text) << result.centre_reason;
+  EXPECT_NEAR(result.centre_minimum_mhz / 14.2, 1, 0.001);
+  EXPECT_EQ(result.decks, 1 + 11 + 3 + 1 + 3 * (batches - 2));
+  EXPECT_EQ(result.frequencies, 1 + 41 + 11 + 1 + 11 * (batches - 2));
+  EXPECT_LE(batches, 2 + 6);
+}
+
+// The recorded hemisphere: the feed 51.496 - j50.029 ohms against both
+// lines, the main lobe toward the director at the horizon, the azimuth cut
+// at the lobe's elevation (the recording keeps 14 of its 360 rows), and the
+// gain at the minimum asked for at that elevation (theta 90).
+TEST(Case, DesignFrequencyFigures) {
+  StandIn beam;
+  Case one = design("14.2");
+  Result result;
+  bool forward_back_at_horizon = false;
+  const std::string hemisphere = fixture("hemisphere-14.2.out");
+  while (!one.finished()) {
+    for (std::size_t at = 0; at < one.batch().size(); ++at) {
+      const std::string& deck = one.batch()[at];
+      if (deck.find("\nRP 0 1 2 1000 90 0 0 180\n") != std::string::npos) forward_back_at_horizon = true;
+      one.give(at, deck.find("RP 0 91 360") != std::string::npos ? hemisphere : beam.output(deck));
+    }
+    one.next();
+  }
+  result = one.result();
+  ASSERT_TRUE(result.done) << result.reason;
+  const auto ratio = [](double r, double x, double line) {
+    const double g = std::sqrt(((r - line) * (r - line) + x * x) / ((r + line) * (r + line) + x * x));
+    return (1 + g) / (1 - g);
+  };
+  EXPECT_DOUBLE_EQ(result.feed.resistance, 51.496);
+  EXPECT_DOUBLE_EQ(result.feed.reactance, -50.029);
+  EXPECT_NEAR(result.swr50, ratio(51.496, -50.029, 50), 1e-12);
+  EXPECT_NEAR(result.swr70, ratio(51.496, -50.029, 70), 1e-12);
+  EXPECT_NEAR(result.swr70, 2.3668, 1e-4);
+  EXPECT_EQ(result.elevation_deg, 0);
+  EXPECT_DOUBLE_EQ(result.gain_dbi, 4.61);
+  EXPECT_EQ(result.azimuth.size(), 14u);
+  for (const auto& [phi, gain] : result.azimuth) EXPECT_LT(gain, 4.62) << phi;
+  EXPECT_TRUE(result.elevation.empty());
+  EXPECT_TRUE(forward_back_at_horizon);
+  EXPECT_DOUBLE_EQ(result.minimum_gain_dbi, 6.01);
+  EXPECT_DOUBLE_EQ(result.minimum_front_back_db, 10.01);
+}
+
+// A target other than the design frequency: F' centres the minimum there.
+TEST(Case, CentresOnTheTarget) {
+  StandIn beam;
+  CaseOptions options;
+  options.target_mhz = 14.35;
+  Case one = design("14.2", options);
+  const Result result = run(one, beam);
+  ASSERT_TRUE(result.done) << result.reason;
+  ASSERT_TRUE(result.centre_text) << result.centre_reason;
+  EXPECT_NEAR(result.centre_minimum_mhz / 14.35, 1, 0.001);
+  EXPECT_DOUBLE_EQ(result.target_mhz, 14.35);
+}
+
+// A fine window whose edge holds the least is swept wide, then again.
+TEST(Case, WindowAtItsEdgeSweepsWide) {
+  StandIn beam;
+  CaseOptions options;
+  options.centre = false;
+  Case one = design("14.2", options);
+  // The coarse sweep answers as a beam resonating 1 % lower than the rest.
+  StandIn lower;
+  lower.per_leg = beam.per_leg * 0.99;
+  const std::string hemisphere = fixture("hemisphere-14.2.out");
+  for (std::size_t at = 0; at < one.batch().size(); ++at) {
+    const std::string& deck = one.batch()[at];
+    one.give(at, deck.find("RP 0 91 360") != std::string::npos ? hemisphere : lower.output(deck));
+  }
+  one.next();
+  const Result result = run(one, beam);
+  ASSERT_TRUE(result.done) << result.reason;
+  EXPECT_FALSE(result.minimum_at_edge);
+  // coarse 11 + hemisphere, fine 3 (at its edge), wide 11, fine 3, the gain.
+  EXPECT_EQ(result.decks, 1 + 11 + 3 + 11 + 3 + 1);
+}
+
+// nec2c failing on the design's decks ends the case with its words; on a
+// design tried for F', only F' is given up.
+TEST(Case, Failures) {
+  Case one = design("14.2");
+  one.fail(1, 3, "ERROR: too many segments\n");
+  one.next();
+  ASSERT_TRUE(one.finished());
+  EXPECT_EQ(one.result().reason, "nec2c stopped (status 3): ERROR: too many segments");
+
+  StandIn beam;
+  Case two = design("14.2");
+  const std::string hemisphere = fixture("hemisphere-14.2.out");
+  for (int batch = 0; !two.finished(); ++batch) {
+    for (std::size_t at = 0; at < two.batch().size(); ++at) {
+      const std::string& deck = two.batch()[at];
+      if (batch == 2 && deck.find("RP 0 1 2") == std::string::npos)
+        two.fail(at, 1, "killed");
+      else
+        two.give(at, deck.find("RP 0 91 360") != std::string::npos ? hemisphere : beam.output(deck));
+    }
+    two.next();
+  }
+  ASSERT_TRUE(two.result().done) << two.result().reason;
+  EXPECT_FALSE(two.result().centre_text);
+  EXPECT_NE(two.result().centre_reason.find("cannot be simulated: nec2c stopped (status 1): killed"), std::string::npos)
+      << two.result().centre_reason;
+}
+
+// What cannot be modelled says so in plain words first, before any deck.
+TEST(Case, Unmodelled) {
+  const struct {
+    const char* frequency;
+    const char* starts;
+  } rows[] = {
+      {"400", "too small to model: its segments would be 0.00691 m"},
+      {"0", "no beam to model: the figures end in a floating-point fault (Divide by 0)"},
+      {"-14.2", "no beam to model: the lengths are negative"},
+  };
+  for (const auto& row : rows) {
+    Case one = design(row.frequency);
+    EXPECT_TRUE(one.finished()) << row.frequency;
+    EXPECT_TRUE(one.batch().empty()) << row.frequency;
+    EXPECT_EQ(one.result().reason.rfind(row.starts, 0), 0u) << one.result().reason;
+  }
+}
+
+// Over ground the case asks for the height in the deck and reads the
+// elevation cut toward the director and away.
+TEST(Case, OverGroundDecks) {
+  CaseOptions options;
+  options.ground = Ground::good;
+  options.height_m = 10;
+  Case one = design("14.2", options);
+  ASSERT_FALSE(one.finished()) << one.result().reason;
+  const std::string& hemisphere = one.batch()[0];
+  EXPECT_NE(hemisphere.find("\nGN 2 0 0 0 20 0.0303\n"), std::string::npos) << hemisphere;
+  EXPECT_NE(hemisphere.find(" 10 0.001\n"), std::string::npos) << hemisphere;
+  options.height_m = 0.0005;
+  Case low = design("14.2", options);
+  EXPECT_EQ(low.result().reason.rfind("too low to model", 0), 0u) << low.result().reason;
+}
+
+TEST(Case, ResultAsJson) {
+  StandIn beam;
+  // The program reads "14,2" as 14, and so does the case.
+  CharSource typed("14,2");
+  Case one = Case::of_figures(compute_dimensions(read_design_frequency(typed).value), CaseOptions{});
+  const Result result = run(one, beam);
+  const std::string json = to_json(result, CaseOptions{});
+  EXPECT_EQ(json.rfind("{\"state\":\"done\",\"design_mhz\":14,\"shown_mhz\":\"14.0\"", 0), 0u) << json.substr(0, 200);
+  Case none = design("0");
+  EXPECT_EQ(to_json(none.result(), CaseOptions{}).rfind("{\"state\":\"unmodelled\",\"reason\":\"no beam", 0), 0u);
+}
+
+}  // namespace
+}  // namespace quentravolis::simulation
