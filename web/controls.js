@@ -21,6 +21,14 @@ function choice(id, label, options, chosen) {
 export const groundFields = (value) => (value === 'free' ? { ground: 'free' }
   : { ground: 'average', height_wavelengths: Number(value) });
 
+// Every request sweeps ±10 % in steps of 0.1 %, as the study does
+// (docs/performance.md), so that the span below 2:1, read between the
+// sweep's points, is the study's to its printed digits.
+export const sweepFields = { sweep_from_percent: -10, sweep_step_percent: 0.1, sweep_count: 201 };
+
+// The core's request for a typed text with the choices' fields.
+export const requestFor = (typed, fields) => ({ typed, ...fields, ...sweepFields, centre: true });
+
 // The two choices in one element; `changed()` after either changes.
 export function simulationControls(changed) {
   const ground = choice('ground', 'Ground', [['free', 'free space'], ['0.5', '\u00bd wavelength over average ground'],

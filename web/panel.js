@@ -6,7 +6,7 @@
 //   const panel = simulationPanel(container, programModule, engineModulePromise, workerSource, designAgain);
 //   panel.simulate(typed)  after each design
 import { dispatch, message, poolSize } from './protocol.js';
-import { simulationControls } from './controls.js';
+import { requestFor, simulationControls } from './controls.js';
 import { figuresOf, patternPlot, sentences, swrPlot } from './plots.js';
 
 export function simulationPanel(container, program, engineReady, workerSource, designAgain) {
@@ -42,7 +42,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     simulated.dataset.state = 'running';
     for (const name of Object.keys(simulated.dataset)) if (name !== 'state') delete simulated.dataset[name];
     simulated.replaceChildren(element('p', { class: 'status' }, 'Simulating\u2026'));
-    coordinator.postMessage(message.simulate(id, { typed, ...controls.fields(), centre: true }));
+    coordinator.postMessage(message.simulate(id, requestFor(typed, controls.fields())));
   }
 
   function show(result) {
