@@ -17,6 +17,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     return made;
   };
   let current = 0;
+  let asked = null;  // the newest request
   let typedLast = null;
   const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); });
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
@@ -42,12 +43,13 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     simulated.dataset.state = 'running';
     for (const name of Object.keys(simulated.dataset)) if (name !== 'state') delete simulated.dataset[name];
     simulated.replaceChildren(element('p', { class: 'status' }, 'Simulating\u2026'));
-    coordinator.postMessage(message.simulate(id, requestFor(typed, controls.fields())));
+    asked = requestFor(typed, controls.fields());
+    coordinator.postMessage(message.simulate(id, asked));
   }
 
   function show(result) {
     simulated.dataset.state = result.state;
-    const words = sentences(result);
+    const words = sentences(result, asked);
     if (result.state !== 'done') {
       simulated.replaceChildren(element('p', { class: 'status' }, words.status));
       return;

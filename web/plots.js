@@ -10,8 +10,13 @@ const mhz = (value) => fixed(value, value < 10 ? 4 : 3);
 export const frequencyWords = (value) => String(Number(value.toPrecision(6)));
 // A reactance with its own sign: 51.50 − j50.03 Ω.
 export const impedanceWords = (r, x) => `${fixed(r, 2)} ${x < 0 ? '\u2212' : '+'} j${fixed(Math.abs(x), 2)} \u03a9`;
-const groundWords = (result) => (result.ground === 'free' ? 'free space'
-  : `${fixed(result.height_m, 1)} m over ${result.ground} ground`);
+// The height as it was asked: in metres, which the result holds, or in
+// wavelengths of the design frequency, which only the request does.
+const groundWords = (result, request) => {
+  if (result.ground === 'free') return 'free space';
+  const wavelengths = { 0.5: 'half a wavelength', 1: 'one wavelength' }[request.height_wavelengths] ?? `${request.height_wavelengths} wavelengths`;
+  return `${result.height_m === null ? wavelengths : `${fixed(result.height_m, 1)} m`} over ${result.ground} ground`;
+};
 
 // The figures the element #simulated carries as data-* attributes.
 export function figuresOf(result) {
@@ -26,8 +31,9 @@ export function figuresOf(result) {
 
 // The panel's words: the feed, the minimum, the centring (with the text of
 // the frequency to design instead, or null) and the source; or, for a
-// design that cannot be simulated, why, in the core's words.
-export function sentences(result) {
+// design that cannot be simulated, why, in the core's words. `request` is
+// what the core was asked.
+export function sentences(result, request = {}) {
   if (result.state !== 'done') return { status: `This design cannot be simulated: ${result.reason}.` };
   const design = frequencyWords(result.design_mhz);
   const target = frequencyWords(result.target_mhz);
@@ -47,7 +53,7 @@ export function sentences(result) {
       `(${offset >= 0 ? '+' : '\u2212'}${fixed(Math.abs(offset), 1)} %), with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
       `and front-to-back ${fixed(minimum.front_back_db, 2)} dB.${below}`,
     centre,
-    source: `Simulated by nec2c (NEC-2) in this page: ${result.diameter_mm} mm copper wire, ${groundWords(result)}. ` +
+    source: `Simulated by nec2c (NEC-2) in this page: ${result.diameter_mm} mm copper wire, ${groundWords(result, request)}. ` +
       'A simulation, not a measurement. nec2c is public domain, same as the original FORTRAN source.',
   };
 }

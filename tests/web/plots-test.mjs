@@ -67,6 +67,8 @@ test('a design that cannot be modelled says so first, the detail after, and carr
 
 test('over ground the source names the height and the ground', () => {
   assert.match(sentences({ ...fixture, ground: 'average', height_m: 10.56 }).source, /2 mm copper wire, 10\.6 m over average ground\./);
+  const asked = { height_wavelengths: 0.5 };
+  assert.match(sentences({ ...fixture, ground: 'average', height_m: null }, asked).source, /2 mm copper wire, half a wavelength over average ground\./);
   assert.match(sentences(fixture).source, /2 mm copper wire, free space\./);
 });
 
