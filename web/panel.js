@@ -24,15 +24,19 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
   container.hidden = true;
 
-  // The coordinator now, the engine workers once nec2c's module is unpacked;
-  // each engine gets one end of a channel whose other end the coordinator holds.
-  const workerUrl = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
-  const coordinator = new Worker(workerUrl);
-  const channels = Array.from({ length: poolSize(navigator.hardwareConcurrency) }, () => new MessageChannel());
-  const coordinatorEnds = channels.map((channel) => channel.port1);
-  coordinator.postMessage(message.start(program, coordinatorEnds), coordinatorEnds);
-  engineReady.then((engine) => channels.forEach(({ port2 }) => new Worker(workerUrl).postMessage(message.engine(engine, port2), [port2])));
-  coordinator.onmessage = dispatch({ result({ id, result }) { if (id === current) show(result); } });
+  // The workers once nec2c's module is unpacked, after the page has loaded:
+  // the coordinator, and the engines, each given one end of a channel whose
+  // other end the coordinator holds.
+  const coordinator = engineReady.then((engine) => {
+    const workerUrl = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
+    const channels = Array.from({ length: poolSize(navigator.hardwareConcurrency) }, () => new MessageChannel());
+    const coordinatorEnds = channels.map((channel) => channel.port1);
+    const worker = new Worker(workerUrl);
+    worker.postMessage(message.start(program, coordinatorEnds), coordinatorEnds);
+    for (const { port2 } of channels) new Worker(workerUrl).postMessage(message.engine(engine, port2), [port2]);
+    worker.onmessage = dispatch({ result({ id, result }) { if (id === current) show(result); } });
+    return worker;
+  });
 
   // The typed text goes to the core as typed: the program's own reader
   // reads it there, as the run did.
@@ -44,7 +48,8 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     for (const name of Object.keys(simulated.dataset)) if (name !== 'state') delete simulated.dataset[name];
     simulated.replaceChildren(element('p', { class: 'status' }, 'Simulating\u2026'));
     asked = requestFor(typed, controls.fields());
-    coordinator.postMessage(message.simulate(id, asked));
+    const request = asked;
+    coordinator.then((worker) => worker.postMessage(message.simulate(id, request)));
   }
 
   function show(result) {

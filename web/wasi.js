@@ -3,13 +3,14 @@
 // and nec2c (a deck and its output as files in one folder held in memory).
 // One short function per system call that either module imports.
 //
-// Ours rather than @bjorn3/browser_wasi_shim 0.4.2: that package, inlined,
-// adds 39,982 bytes (8,102 gzipped) to each of the page's two scripts, the
-// page's and its workers', where this file adds about 7 KB (2.4 KB gzipped)
-// to each; and its poll_oneoff answers a subscription to standard input with
-// "not supported", which is what the program's console asks when a read
-// says "not yet". Descriptors come from a counter, never reused; standard
-// error is kept whole.
+// Ours rather than @bjorn3/browser_wasi_shim 0.4.2: the files of that
+// package the two modules need (wasi, wasi_defs, fd, fs_mem, debug) add
+// 39,982 bytes (8,102 after gzip -9) to each of the page's two scripts, the
+// page's and its workers', where this file adds 10,984 (3,621), comments
+// included; and its poll_oneoff answers any subscription but a clock's
+// with "not supported", where the program's console asks about standard
+// input when a read says "not yet". Descriptors come from a counter, never
+// reused; standard error is kept whole.
 
 // WASI's numbers and layouts, as wasi_snapshot_preview1 defines them, by
 // name and once.

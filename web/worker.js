@@ -3,8 +3,8 @@
 // module and hands each batch's decks to the engine workers, a deck to each
 // free one; an engine worker runs nec2c's module on one deck at a time.
 // The core runs here rather than in the page because reading nec2c's output
-// of the hemisphere, some 3 MB of text, takes the core tens of milliseconds,
-// and in the page that would be a key press waiting.
+// of the hemisphere, some 4 MB of text, takes the core 80 to 90 ms (node,
+// 14.2 MHz), and in the page that would be a key press waiting.
 import { dispatch, message } from './protocol.js';
 import { Cancelled, coreOf, runEngine, simulateCase } from './core.js';
 
