@@ -51,6 +51,21 @@ else()
   install(FILES ${QUENTRAVOLIS_STUDY_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# The web edition beside them, the one page a browser opens offline: built
+# for WebAssembly by its own build (the web presets), so a build that
+# packages it is told where it lies; the release script does.
+set(QUENTRAVOLIS_WEB_PAGE "" CACHE FILEPATH "The built web page (quentravolis.html) to install beside the study")
+if(QUENTRAVOLIS_WEB_PAGE)
+  if(NOT EXISTS "${QUENTRAVOLIS_WEB_PAGE}")
+    message(FATAL_ERROR "QUENTRAVOLIS_WEB_PAGE names ${QUENTRAVOLIS_WEB_PAGE}, which does not exist")
+  endif()
+  if(WIN32)
+    install(FILES ${QUENTRAVOLIS_WEB_PAGE} DESTINATION docs RENAME quentravolis.html)
+  else()
+    install(FILES ${QUENTRAVOLIS_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME quentravolis.html)
+  endif()
+endif()
+
 # The package's copyright file in Debian's machine-readable form, its text
 # taken from LICENSE so that the two cannot drift apart.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE license)
@@ -132,7 +147,8 @@ if(QUENTRAVOLIS_TESTS)
     foreach(mode install deb)
       add_test(NAME package_${mode}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/package_test.sh ${mode}
-          ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/transcripts/cases/typical.out $<CONFIG>)
+          ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/transcripts/cases/typical.out $<CONFIG>
+          "${QUENTRAVOLIS_WEB_PAGE}")
       set_tests_properties(package_${mode} PROPERTIES LABELS package SKIP_RETURN_CODE 77)
     endforeach()
   endif()

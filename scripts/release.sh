@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fills dist/ with every release artifact: the Debian packages for amd64,
 # arm64 and armhf, the static programs for Linux x86-64, aarch64 and ARMv7
-# (armhf), the Windows zip, the web page, and SHA256SUMS over them. Two runs
-# from two checkouts of one commit give the same bytes: every date is the
-# last commit's, source paths are mapped out of the programs, archive members
-# have a fixed order, owner and time.
+# (armhf), the Windows zip, the web page, and SHA256SUMS over them; every
+# package carries the page among its documents. Two runs from two checkouts
+# of one commit give the same bytes: every date is the last commit's, source
+# paths are mapped out of the programs, archive members have a fixed order,
+# owner and time.
 #   bash scripts/release.sh [CMAKE ARGUMENT...]
 # The arguments go to every build's configure, e.g.
 #   -DQUENTRAVOLIS_MAINTAINER="Your Name <you@example.net>" for the packages.
@@ -48,13 +49,17 @@ step_log=$stage/step.log
 rm -rf dist "$stage"
 mkdir -p dist "$stage"
 
-# build PRESET: a fresh build by the workflow PRESET (build/PRESET), with
-# this script's arguments given to its first configure.
+# build PRESET [ARGUMENT...]: a fresh build by the workflow PRESET
+# (build/PRESET), with this script's arguments and the ARGUMENTs given to its
+# first configure.
 build() {
-  rm -rf "build/$1"
-  [ ${#arguments[@]} -eq 0 ] || quiet cmake --preset "$1" "${arguments[@]}"
-  quiet cmake --workflow --preset "$1"
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$1/CMakeCache.txt")
+  local preset=$1
+  shift
+  local all=("${arguments[@]}" "$@")
+  rm -rf "build/$preset"
+  [ ${#all[@]} -eq 0 ] || quiet cmake --preset "$preset" "${all[@]}"
+  quiet cmake --workflow --preset "$preset"
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")
 }
 
 # installed PRESET: the stripped program of build/PRESET as cmake --install
@@ -83,22 +88,24 @@ archive_tree() {
 crlf() { sed 's/$/\r/'; }
 
 # deb ARCH: the Debian package for ARCH, linked against the shared C library
-# with Debian's hardening flags for ARCH.
+# with Debian's hardening flags for ARCH, with the web page among its
+# documents.
 deb() {
-  build "dist-deb-$1"
+  build "dist-deb-$1" -DQUENTRAVOLIS_WEB_PAGE="$PWD/$page"
   cp "build/dist-deb-$1/cpack/quentravolis_${version}_$1.deb" dist/
 }
 
-# study_documents DIR: the performance study, as the Debian package has it
-# in /usr/share/doc/quentravolis, in DIR/docs.
+# study_documents DIR: the performance study and the web page, as the Debian
+# package has them in /usr/share/doc/quentravolis, in DIR/docs.
 study_documents() {
   mkdir -p "$1/docs"
   cp docs/performance.md docs/performance.tsv docs/*.svg "$1/docs/"
+  cp "$page" "$1/docs/quentravolis.html"
 }
 
 # tarball MACHINE C_LIBRARY: the static program for Linux on MACHINE, with
-# its manual page, a user's README, the performance study and the licence,
-# which names the C library.
+# its manual page, a user's README, the performance study, the web page and
+# the licence, which names the C library.
 tarball() {
   local machine=$1 c_library=$2
   build "dist-static-$machine"
@@ -118,7 +125,7 @@ tarball() {
 
 # windows_zip: the static program for 64-bit Windows in the one folder of a
 # zip, with a README for the Command Prompt and PowerShell, a .cmd for a
-# double click and the performance study.
+# double click, the performance study and the web page.
 windows_zip() {
   # Stripped by the linker (the preset): strip(1) would stamp the program
   # with a time.
@@ -144,12 +151,14 @@ windows_zip() {
 }
 
 # web_page: the web edition, one HTML file with the program and the
-# simulation engine nec2c inside, and its licence texts beside it. The
-# engine is built from Debian's source package, which apt-get source fetches.
+# simulation engine nec2c inside, and its licence texts beside it; every
+# package then carries the same page. The engine is built from Debian's
+# source package, which apt-get source fetches.
 web_page() {
   need_source_archive
   build dist-web
-  cp build/dist-web/quentravolis.html "dist/quentravolis-$version.html"
+  page=dist/quentravolis-$version.html
+  cp build/dist-web/quentravolis.html "$page"
   local nec2c
   nec2c="nec2c $(sed -n 's/^QUENTRAVOLIS_NEC2C_VERSION:STRING=//p' build/dist-web/CMakeCache.txt)"
   { cat LICENSE
@@ -163,13 +172,13 @@ sums() {
 }
 
 arguments=("$@")
+web_page
 for platform in "${linux_platforms[@]}"; do
   read -r arch machine c_library _ <<<"$platform"
   deb "$arch"
   tarball "$machine" "$c_library"
 done
 windows_zip
-web_page
 sums
 rm -rf "$stage"
 echo "release: quentravolis $version, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH ($(date -d "@$SOURCE_DATE_EPOCH" -u '+%Y-%m-%d %H:%M:%S UTC'))"

@@ -5,6 +5,7 @@
 
 #include "number_text/display.h"
 #include "simulation/nec_output.h"
+#include "simulation/json.h"
 #include "simulation/printf.h"
 
 namespace quentravolis::simulation {
@@ -16,7 +17,10 @@ constexpr double swr_limit = 2;
 // The fine window: 11 points 0.1 % apart, on the grid of the design
 // frequency, so that its points are the study's own.
 constexpr double fine_step_percent = 0.1;
-constexpr int fine_count = 11;
+constexpr int fine_count = 5;
+// A window whose edge holds the least moves there, so many times before the
+// search sweeps wide.
+constexpr int most_moves = 4;
 constexpr double wide_from_percent = -10;
 constexpr double wide_step_percent = 0.5;
 constexpr int wide_count = 41;
@@ -50,18 +54,10 @@ Case::Case(const Beam& beam, const CaseOptions& options) : beam_(beam), options_
   if (!options.centre || !beam.figures) result_.centre_reason = "not asked for";
   if (beam.figures) result_.shown_mhz = std::string(show_number(beam.figures->frequency).view());
   std::string why;
-  parts_.push_back({Purpose::hemisphere, 0, 0});
-  DeckOptions hemisphere = base_options();
-  hemisphere.pattern = DeckOptions::Pattern::hemisphere;
-  const auto modelled = model(beam_, hemisphere);
-  if (const auto* reason = std::get_if<std::string>(&modelled)) {
-    stop(*reason);
+  if (!add_hemisphere(why)) {
+    stop(why);
     return;
   }
-  batch_.push_back(deck(beam_, std::get<Geometry>(modelled), hemisphere));
-  parts_.back().count = 1;
-  ++result_.decks;
-  ++result_.frequencies;
   if (!add_sweep(Purpose::sweep, beam_, options_.sweep_from_percent, options_.sweep_step_percent,
                  options_.sweep_count, why)) {
     stop(why);
@@ -74,11 +70,13 @@ Case::Case(const Beam& beam, const CaseOptions& options) : beam_(beam), options_
 Case Case::of_figures(const Outcome<Dimensions>& figures, const CaseOptions& options) {
   auto beam = beam_of(figures);
   if (auto* made = std::get_if<Beam>(&beam)) return Case(*made, options);
-  Case none(Beam{static_cast<double>(figures.value.frequency), Wires{}, std::nullopt}, options);
-  none.batch_.clear();
-  none.parts_.clear();
-  none.stop(std::get<std::string>(beam));
-  return none;
+  return Case(std::get<std::string>(beam), static_cast<double>(figures.value.frequency), options);
+}
+
+// A case that ends before its first deck.
+Case::Case(std::string reason, double design_mhz, const CaseOptions& options) : options_(options) {
+  result_.design_mhz = design_mhz;
+  stop(std::move(reason));
 }
 
 DeckOptions Case::base_options() const {
@@ -99,6 +97,35 @@ void Case::stop(std::string reason) {
   parts_.clear();
 }
 
+// The hemisphere at the design frequency, cut into bands of theta.
+bool Case::add_hemisphere(std::string& why) {
+  DeckOptions hemisphere = base_options();
+  hemisphere.pattern = DeckOptions::Pattern::hemisphere;
+  const int per_deck = options_.thetas_per_deck > 0 ? options_.thetas_per_deck : 91;
+  Part part{Purpose::hemisphere, batch_.size(), 0};
+  for (int first = 0; first <= 90; first += per_deck) {
+    hemisphere.first_theta = first;
+    hemisphere.thetas = std::min(per_deck, 91 - first);
+    const auto modelled = model(beam_, hemisphere);
+    if (const auto* reason = std::get_if<std::string>(&modelled)) {
+      why = *reason;
+      return false;
+    }
+    batch_.push_back(deck(beam_, std::get<Geometry>(modelled), hemisphere));
+    ++part.count;
+    ++result_.decks;
+  }
+  ++result_.frequencies;
+  parts_.push_back(part);
+  return true;
+}
+
+int Case::frequencies_per_deck(int count) const {
+  if (options_.frequencies_per_deck > 0) return options_.frequencies_per_deck;
+  if (options_.frequencies_per_deck < 0) return count;
+  return options_.ground == Ground::free ? 4 : 1;
+}
+
 // The decks of a sweep, cut into parts of at most frequencies_per_deck.
 bool Case::add_sweep(Purpose purpose, const Beam& beam, double from, double step, int count, std::string& why) {
   DeckOptions sweep = base_options();
@@ -111,7 +138,7 @@ bool Case::add_sweep(Purpose purpose, const Beam& beam, double from, double step
     why = *reason;
     return false;
   }
-  const int per_deck = options_.frequencies_per_deck > 0 ? options_.frequencies_per_deck : count;
+  const int per_deck = frequencies_per_deck(count);
   Part part{purpose, batch_.size(), 0};
   for (int first = 0; first < count; first += per_deck) {
     sweep.from_percent = from + step * first;
@@ -187,7 +214,11 @@ bool Case::take_search(Search& search, const std::vector<FeedPoint>& points) con
     return false;
   }
   ++search.windows;
-  if (minimum.at_edge && search.windows == 1) {
+  if (minimum.at_edge && search.windows <= most_moves) {
+    search.centre_percent = on_grid(percent_of(minimum.mhz, search.beam.design_mhz));
+    return false;
+  }
+  if (minimum.at_edge && search.windows == most_moves + 1) {
     search.wide = true;
     return false;
   }
@@ -196,12 +227,17 @@ bool Case::take_search(Search& search, const std::vector<FeedPoint>& points) con
 }
 
 bool Case::read_pattern(const Part& part) {
-  auto read = read_nec_output(outputs_[part.first]);
-  if (auto* reason = std::get_if<std::string>(&read)) {
-    stop(*reason);
-    return false;
+  FrequencyOutput design;
+  for (std::size_t at = part.first; at < part.first + part.count; ++at) {
+    auto read = read_nec_output(outputs_[at]);
+    if (auto* reason = std::get_if<std::string>(&read)) {
+      stop(*reason);
+      return false;
+    }
+    FrequencyOutput& band = std::get<std::vector<FrequencyOutput>>(read).front();
+    if (at == part.first) design = std::move(band);
+    else design.gains.insert(design.gains.end(), band.gains.begin(), band.gains.end());
   }
-  const FrequencyOutput& design = std::get<std::vector<FrequencyOutput>>(read).front();
   const Impedance feed = *design.feed;
   result_.feed = feed;
   result_.swr50 = swr(feed, main_line_ohms);
@@ -384,72 +420,50 @@ void Case::next() {
   failures_.assign(batch_.size(), std::nullopt);
 }
 
-namespace {
-
-// JSON's number, or null for what JSON cannot hold.
-std::string number(double value) { return std::isfinite(value) ? format("%.17g", value) : "null"; }
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += format("\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
 std::string to_json(const Result& result, const CaseOptions& options) {
-  if (!result.done) return "{\"state\":\"unmodelled\",\"reason\":" + quoted(result.reason) + "}";
+  if (!result.done) return "{\"state\":\"unmodelled\",\"reason\":" + json_text(result.reason) + "}";
   std::string json = "{\"state\":\"done\"";
-  json += ",\"design_mhz\":" + number(result.design_mhz);
-  json += ",\"shown_mhz\":" + (result.shown_mhz.empty() ? std::string("null") : quoted(result.shown_mhz));
-  json += ",\"target_mhz\":" + number(result.target_mhz);
-  json += ",\"diameter_mm\":" + number(options.diameter_mm);
-  json += ",\"ground\":" + quoted(name_of(options.ground));
-  json += ",\"height_m\":" + (options.height_m ? number(*options.height_m) : std::string("null"));
-  json += ",\"feed\":{\"r\":" + number(result.feed.resistance) + ",\"x\":" + number(result.feed.reactance) +
-          ",\"swr50\":" + number(result.swr50) + ",\"swr70\":" + number(result.swr70) + "}";
-  json += ",\"lobe\":{\"elevation_deg\":" + number(result.elevation_deg) + ",\"azimuth_deg\":" +
-          number(result.azimuth_deg) + ",\"gain_dbi\":" + number(result.gain_dbi) + ",\"front_back_db\":" +
-          number(result.front_back_db) + "}";
+  json += ",\"design_mhz\":" + json_number(result.design_mhz);
+  json += ",\"shown_mhz\":" + (result.shown_mhz.empty() ? std::string("null") : json_text(result.shown_mhz));
+  json += ",\"target_mhz\":" + json_number(result.target_mhz);
+  json += ",\"diameter_mm\":" + json_number(options.diameter_mm);
+  json += ",\"ground\":" + json_text(name_of(options.ground));
+  json += ",\"height_m\":" + (options.height_m ? json_number(*options.height_m) : std::string("null"));
+  json += ",\"feed\":{\"r\":" + json_number(result.feed.resistance) + ",\"x\":" + json_number(result.feed.reactance) +
+          ",\"swr50\":" + json_number(result.swr50) + ",\"swr70\":" + json_number(result.swr70) + "}";
+  json += ",\"lobe\":{\"elevation_deg\":" + json_number(result.elevation_deg) + ",\"azimuth_deg\":" +
+          json_number(result.azimuth_deg) + ",\"gain_dbi\":" + json_number(result.gain_dbi) + ",\"front_back_db\":" +
+          json_number(result.front_back_db) + "}";
   json += ",\"azimuth\":[";
   for (std::size_t at = 0; at < result.azimuth.size(); ++at)
-    json += (at ? ",[" : "[") + number(result.azimuth[at].first) + "," + number(result.azimuth[at].second) + "]";
+    json += (at ? ",[" : "[") + json_number(result.azimuth[at].first) + "," + json_number(result.azimuth[at].second) + "]";
   json += "],\"elevation\":[";
   for (std::size_t at = 0; at < result.elevation.size(); ++at) {
     const auto& cut = result.elevation[at];
-    json += (at ? ",[" : "[") + number(cut.degrees) + "," + number(cut.forward_dbi) + "," + number(cut.back_dbi) + "]";
+    json += (at ? ",[" : "[") + json_number(cut.degrees) + "," + json_number(cut.forward_dbi) + "," + json_number(cut.back_dbi) + "]";
   }
   json += "],\"sweep\":[";
   for (std::size_t at = 0; at < result.sweep.size(); ++at) {
     const FeedPoint& point = result.sweep[at];
-    json += (at ? ",[" : "[") + number(point.mhz) + "," + number(point.swr50) + "," + number(point.swr70) + "," +
-            number(point.resistance) + "," + number(point.reactance) + "]";
+    json += (at ? ",[" : "[") + json_number(point.mhz) + "," + json_number(point.swr50) + "," + json_number(point.swr70) + "," +
+            json_number(point.resistance) + "," + json_number(point.reactance) + "]";
   }
   json += "],\"span\":";
   if (result.span)
-    json += "{\"low\":" + number(result.span->low.mhz) + ",\"high\":" + number(result.span->high.mhz) +
+    json += "{\"low\":" + json_number(result.span->low.mhz) + ",\"high\":" + json_number(result.span->high.mhz) +
             ",\"low_open\":" + (result.span->low.beyond_sweep ? "true" : "false") +
             ",\"high_open\":" + (result.span->high.beyond_sweep ? "true" : "false") + "}";
   else
     json += "null";
-  json += ",\"minimum\":{\"mhz\":" + number(result.minimum_mhz) + ",\"swr\":" + number(result.minimum_swr) +
-          ",\"gain_dbi\":" + number(result.minimum_gain_dbi) + ",\"front_back_db\":" +
-          number(result.minimum_front_back_db) + ",\"r\":" + number(result.minimum_feed.resistance) + ",\"x\":" +
-          number(result.minimum_feed.reactance) + ",\"at_edge\":" + (result.minimum_at_edge ? "true" : "false") + "}";
+  json += ",\"minimum\":{\"mhz\":" + json_number(result.minimum_mhz) + ",\"swr\":" + json_number(result.minimum_swr) +
+          ",\"gain_dbi\":" + json_number(result.minimum_gain_dbi) + ",\"front_back_db\":" +
+          json_number(result.minimum_front_back_db) + ",\"r\":" + json_number(result.minimum_feed.resistance) + ",\"x\":" +
+          json_number(result.minimum_feed.reactance) + ",\"at_edge\":" + (result.minimum_at_edge ? "true" : "false") + "}";
   if (result.centre_text)
-    json += ",\"centre\":{\"text\":" + quoted(*result.centre_text) + ",\"minimum_mhz\":" +
-            number(result.centre_minimum_mhz) + "}";
+    json += ",\"centre\":{\"text\":" + json_text(*result.centre_text) + ",\"minimum_mhz\":" +
+            json_number(result.centre_minimum_mhz) + "}";
   else
-    json += ",\"centre\":{\"text\":null,\"reason\":" + quoted(result.centre_reason) + "}";
+    json += ",\"centre\":{\"text\":null,\"reason\":" + json_text(result.centre_reason) + "}";
   json += format(",\"decks\":%d,\"frequencies\":%d}", result.decks, result.frequencies);
   return json;
 }

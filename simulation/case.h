@@ -35,10 +35,13 @@ struct CaseOptions {
   double sweep_from_percent = -10;
   double sweep_step_percent = 0.5;
   int sweep_count = 41;
-  // A sweep is cut into decks of at most this many frequencies, which may
-  // run at once. The cut never depends on how many run them, so that the
-  // figures do not either.
-  int frequencies_per_deck = 4;
+  // A sweep is cut into decks of at most this many frequencies, and the
+  // hemisphere into decks of at most this many rows of theta, which may run
+  // at once. The cut never depends on how many run them, so that the
+  // figures do not either. 0 chooses: over ground, where each frequency
+  // costs nec2c some eight times more, one frequency a deck.
+  int frequencies_per_deck = 0;
+  int thetas_per_deck = 12;
   // The frequency to centre the SWR minimum on, for the design frequency
   // F' that does so (the design frequency itself if none); F' is looked
   // for only for a beam of the program's own figures.
@@ -100,9 +103,11 @@ class Case {
   const Result& result() const { return result_; }
 
  private:
-  // The SWR minimum of one beam, looked for in a window of 11 points 0.1 %
-  // apart on the grid of its design frequency, and over the whole ±10 %
-  // first when the window's edge holds the least.
+  // The SWR minimum of one beam, looked for in a window of 5 points 0.1 %
+  // apart on the grid of its design frequency: the parabola needs the lowest
+  // point and its neighbours. A window whose edge holds the least moves
+  // there; after some moves the search sweeps the whole ±10 % and starts
+  // again from what that finds.
   struct Search {
     Beam beam;
     double centre_percent = 0;  // the window's middle, per cent of the beam's design frequency
@@ -125,7 +130,10 @@ class Case {
     std::size_t first, count;
   };
 
+  Case(std::string reason, double design_mhz, const CaseOptions& options);
   void stop(std::string reason);
+  bool add_hemisphere(std::string& why);
+  int frequencies_per_deck(int count) const;
   bool add_sweep(Purpose purpose, const Beam& beam, double from, double step, int count, std::string& why);
   bool add_search(Purpose purpose, const Search& search, std::string& why);
   std::optional<std::vector<FeedPoint>> read_sweep(const Part& part, std::string& why) const;

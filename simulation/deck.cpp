@@ -53,6 +53,8 @@ std::optional<std::string> check_options(const DeckOptions& options) {
       !std::isfinite(options.step_percent) || !(options.step_percent >= 0))
     return format("the frequencies need a finite start, a step of 0 or more and 1 to %d of them",
                   most_frequencies);
+  if (options.first_theta < 0 || options.thetas < 1 || options.first_theta + options.thetas > 91)
+    return std::string("the hemisphere's rows must lie from theta 0 to 90 degrees");
   if (!(options.elevation_degrees >= 0 && options.elevation_degrees <= 90))
     return std::string("the elevation must be from 0 to 90 degrees");
   return std::nullopt;
@@ -214,7 +216,7 @@ std::string deck(const Beam& beam, const Geometry& geometry, const DeckOptions& 
       text += "XQ\n";
       break;
     case DeckOptions::Pattern::hemisphere:
-      text += "RP 0 91 360 1000 0 0 1 1\n";
+      text += format("RP 0 %d 360 1000 %d 0 1 1\n", options.thetas, options.first_theta);
       break;
     case DeckOptions::Pattern::forward_back:
       text += format("RP 0 1 2 1000 %.9g 0 0 180\n", 90 - options.elevation_degrees);

@@ -62,9 +62,12 @@ struct DeckOptions {
   enum class Pattern {
     none,           // the feed impedance only
     hemisphere,     // the gain over the upper half of space, every degree
+                    // (theta from `first_theta`, `thetas` of them)
     forward_back,   // toward the director and away from it, at `elevation`
   } pattern = Pattern::none;
   double elevation_degrees = 0;
+  int first_theta = 0;
+  int thetas = 91;
 };
 
 // The beam in metres, as the deck places it: the driven element along y at

@@ -4,7 +4,7 @@
 # installed by dpkg into a throwaway root, the arm64 and armhf .debs'
 # programs under qemu-aarch64 and qemu-arm, the static programs of the
 # tarballs, and the .exe from the zip's one folder under wine; each package
-# carries the performance study. lintian passes every package without an
+# carries the performance study and the web page. lintian passes every package without an
 # error or a warning, and a second release from a clone in another folder,
 # made later, gives the same bytes.
 # Proves: every release artifact works on its platform, is lintian-clean and reproducible
@@ -39,23 +39,35 @@ section() {
   return 0
 }
 
-# study_files: the performance study's files in docs/, in the C locale's
-# order.
+# study_files: the performance study's files in docs/ and the web page, in
+# the C locale's order.
 study_files() {
-  (cd docs && printf '%s\n' performance.md performance.tsv *.svg | LC_ALL=C sort)
+  (cd docs && printf '%s\n' performance.md performance.tsv *.svg quentravolis.html | LC_ALL=C sort)
 }
 
-# study_documents WHAT DIR: DIR holds the performance study of docs/, byte
-# for byte, and nothing else.
+# study_documents WHAT DIR: DIR holds the performance study of docs/ and the
+# released web page, byte for byte, and nothing else.
 study_documents() {
-  local expected listed document
+  local expected listed document original
   expected=$(study_files | tr '\n' ' ')
   listed=$(cd "$2" && ls | LC_ALL=C sort | tr '\n' ' ')
-  [ "$listed" = "$expected" ] || fail "$1 holds $listed, not the study's $expected"
+  [ "$listed" = "$expected" ] || fail "$1 holds $listed, not the study's and the page's $expected"
   for document in $expected; do
-    cmp -s "docs/$document" "$2/$document" || fail "$1/$document differs from docs/$document"
+    original=docs/$document
+    [ "$document" = quentravolis.html ] && original=dist/quentravolis-$version.html
+    cmp -s "$original" "$2/$document" || fail "$1/$document differs from $original"
   done
-  echo "$1: the performance study, $expected"
+  echo "$1: the performance study and the web page, $expected"
+}
+
+# package_documents WHAT ROOT: the documents the package unpacked in ROOT
+# holds beside Debian's own two are the study's and the page.
+package_documents() {
+  local documents=$work/documents-$1
+  mkdir "$documents"
+  find "$2/usr/share/doc/quentravolis" -type f ! -name changelog.gz ! -name copyright \
+    -exec cp {} "$documents/" \;
+  study_documents "$1:/usr/share/doc/quentravolis" "$documents"
 }
 
 # expect_armv7_hard_float WHAT FILE: FILE is ARMv7 code that passes floating
@@ -112,11 +124,7 @@ expect_file "installed program" "$root/usr/bin/quentravolis" 'x86-64.*dynamicall
 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quentravolis.1.gz" 2>&1 >/dev/null | grep . &&
   fail "the installed manual page warns"
 transcripts "the installed amd64 program" "$root/usr/bin/quentravolis"
-# The package's documents beside Debian's own two are the study's.
-mkdir "$work/deb-study"
-find "$root/usr/share/doc/quentravolis" -type f ! -name changelog.gz ! -name copyright \
-  -exec cp {} "$work/deb-study/" \;
-study_documents /usr/share/doc/quentravolis "$work/deb-study"
+package_documents amd64 "$root"
 dpkg --root="$root" --log="$work/dpkg.log" --force-not-root --purge quentravolis | sed "s/^/  /"
 left=$(find "$root" -path "$admin" -prune -o -type f -print | wc -l)
 [ "$left" -eq 0 ] || fail "$left files stayed behind after dpkg --purge"
@@ -135,6 +143,7 @@ for package in "arm64 aarch64 ARM aarch64" "armhf armv7 ARM, EABI5"; do
   section "$arch .deb under ${emulator[0]}"
   dpkg-deb --field "dist/quentravolis_${version}_$arch.deb" Architecture Depends
   dpkg -x "dist/quentravolis_${version}_$arch.deb" "$work/$arch"
+  package_documents "$arch" "$work/$arch"
   expect_file "$arch program" "$work/$arch/usr/bin/quentravolis" "$said.*dynamically linked.*stripped"
   [ "$arch" = armhf ] && expect_armv7_hard_float "$arch program" "$work/$arch/usr/bin/quentravolis"
   transcripts "the $arch package's program" "${emulator[@]}" "$work/$arch/usr/bin/quentravolis"
@@ -170,7 +179,8 @@ echo "the zip's one folder: $top/"
 for text in README.txt run-quentravolis.cmd LICENSE.txt; do
   ! grep -q $'[^\r]$' "$win64/$text" || fail "$text has a line without CR LF"
 done
-for topic in 'Command Prompt' PowerShell '\.\\quentravolis' SmartScreen 'More info' 'Run anyway' "$top"; do
+for topic in 'Command Prompt' PowerShell '\.\\quentravolis' SmartScreen 'More info' 'Run anyway' "$top" \
+  '14,2 reads as 14' 'docs\\quentravolis\.html'; do
   grep -q "$topic" "$win64/README.txt" || fail "README.txt does not say $topic"
 done
 study_documents "$top/docs" "$win64/docs"

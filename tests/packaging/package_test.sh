@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the program the way a user would and runs the installed copy on
 # 14.2, comparing its transcript with the golden one.
-#   package_test.sh install BUILD_DIR GOLDEN [CONFIG]  cmake --install into a scratch prefix
-#   package_test.sh deb     BUILD_DIR GOLDEN [CONFIG]  cpack a .deb, unpack it with dpkg -x
+#   package_test.sh install BUILD_DIR GOLDEN [CONFIG [PAGE]]  cmake --install into a scratch prefix
+#   package_test.sh deb     BUILD_DIR GOLDEN [CONFIG [PAGE]]  cpack a .deb, unpack it with dpkg -x
+# PAGE, the web page the build was configured to install (QUENTRAVOLIS_WEB_PAGE),
+# must then be installed beside the study, byte for byte.
 # Exits 77 (skipped) when the Debian tools are missing.
 set -euo pipefail
-mode=$1 build=$2 golden=$3 config=${4:-}
+mode=$1 build=$2 golden=$3 config=${4:-} web_page=${5:-}
 config_args=()
 [ -n "$config" ] && config_args=(--config "$config")
 
@@ -58,6 +60,13 @@ for linked in $(grep -oE '\]\([^):]+\)' "$study/performance.md" | sed 's/^](//; 
   links=$((links + 1))
 done
 
+page_said=
+if [ -n "$web_page" ]; then
+  cmp -s "$web_page" "$study/quentravolis.html" ||
+    { echo "not installed: share/doc/quentravolis/quentravolis.html, the page $web_page"; exit 1; }
+  page_said=", the web page quentravolis.html"
+fi
+
 status=0
 printf '14.2\n' | "$program" >"$scratch/run.txt" || status=$?
 [ "$status" -eq 0 ] || { echo "installed program exited with $status"; exit 1; }
@@ -68,4 +77,4 @@ if [ ! -f "$golden" ]; then
 fi
 cmp "$golden" "$scratch/run.txt" || { echo "the installed program's transcript differs from $golden"; exit 1; }
 echo "installed (${mode}): ${program#"$scratch"/}, ${pages[0]#"$scratch"/}, ${study#"$scratch"/}/performance.md" \
-  "and the $links files it links to; 14.2 transcript matches"
+  "and the $links files it links to$page_said; 14.2 transcript matches"

@@ -87,7 +87,14 @@ Result run(Case& one, const StandIn& beam, int* batches = nullptr) {
   return one.result();
 }
 
-Case design(const char* frequency, CaseOptions options = {}) {
+// The recorded hemisphere is one deck's, so these cases ask for one.
+CaseOptions one_hemisphere() {
+  CaseOptions options;
+  options.thetas_per_deck = 91;
+  return options;
+}
+
+Case design(const char* frequency, CaseOptions options = one_hemisphere()) {
   return Case::of_figures(compute_dimensions(std::get<float>(read_frequency(frequency))), options);
 }
 
@@ -109,12 +116,13 @@ TEST(Case, MinimumBetweenPointsAndCentring) {
   EXPECT_NEAR(result.minimum_mhz, best, 2e-4 * best);
   EXPECT_NEAR(result.minimum_swr, lowest, 0.01);
   EXPECT_EQ(result.sweep.size(), 41u);
-  // 1 hemisphere, 11 decks of the coarse sweep, 3 of the fine one, the
-  // gain at the minimum with the first design tried for F', 3 decks each.
+  // 1 hemisphere, 11 decks of the coarse sweep, 2 of the fine window (5
+  // frequencies), the gain at the minimum with the first design tried for
+  // F', 2 decks each.
   ASSERT_TRUE(result.centre_text) << result.centre_reason;
   EXPECT_NEAR(result.centre_minimum_mhz / 14.2, 1, 0.001);
-  EXPECT_EQ(result.decks, 1 + 11 + 3 + 1 + 3 * (batches - 2));
-  EXPECT_EQ(result.frequencies, 1 + 41 + 11 + 1 + 11 * (batches - 2));
+  EXPECT_EQ(result.decks, 1 + 11 + 2 + 1 + 2 * (batches - 2));
+  EXPECT_EQ(result.frequencies, 1 + 41 + 5 + 1 + 5 * (batches - 2));
   EXPECT_LE(batches, 2 + 6);
 }
 
@@ -160,7 +168,7 @@ TEST(Case, DesignFrequencyFigures) {
 // A target other than the design frequency: F' centres the minimum there.
 TEST(Case, CentresOnTheTarget) {
   StandIn beam;
-  CaseOptions options;
+  CaseOptions options = one_hemisphere();
   options.target_mhz = 14.35;
   Case one = design("14.2", options);
   const Result result = run(one, beam);
@@ -170,15 +178,16 @@ TEST(Case, CentresOnTheTarget) {
   EXPECT_DOUBLE_EQ(result.target_mhz, 14.35);
 }
 
-// A fine window whose edge holds the least is swept wide, then again.
-TEST(Case, WindowAtItsEdgeSweepsWide) {
+// A fine window whose edge holds the least moves there, four times at most,
+// and then the search sweeps wide and starts again.
+TEST(Case, WindowAtItsEdgeMovesThenSweepsWide) {
   StandIn beam;
-  CaseOptions options;
+  CaseOptions options = one_hemisphere();
   options.centre = false;
   Case one = design("14.2", options);
-  // The coarse sweep answers as a beam resonating 1 % lower than the rest.
+  // The coarse sweep answers as a beam resonating 3 % lower than the rest.
   StandIn lower;
-  lower.per_leg = beam.per_leg * 0.99;
+  lower.per_leg = beam.per_leg * 0.97;
   const std::string hemisphere = fixture("hemisphere-14.2.out");
   for (std::size_t at = 0; at < one.batch().size(); ++at) {
     const std::string& deck = one.batch()[at];
@@ -188,8 +197,9 @@ TEST(Case, WindowAtItsEdgeSweepsWide) {
   const Result result = run(one, beam);
   ASSERT_TRUE(result.done) << result.reason;
   EXPECT_FALSE(result.minimum_at_edge);
-  // coarse 11 + hemisphere, fine 3 (at its edge), wide 11, fine 3, the gain.
-  EXPECT_EQ(result.decks, 1 + 11 + 3 + 11 + 3 + 1);
+  // The hemisphere and the coarse sweep, five windows of 2 decks at their
+  // edge (each 0.2 % further), the wide sweep, the last window, the gain.
+  EXPECT_EQ(result.decks, 1 + 11 + 5 * 2 + 11 + 2 + 1);
 }
 
 // nec2c failing on the design's decks ends the case with its words; on a
@@ -241,7 +251,7 @@ TEST(Case, Unmodelled) {
 // Over ground the case asks for the height in the deck and reads the
 // elevation cut toward the director and away.
 TEST(Case, OverGroundDecks) {
-  CaseOptions options;
+  CaseOptions options = one_hemisphere();
   options.ground = Ground::good;
   options.height_m = 10;
   Case one = design("14.2", options);
@@ -249,16 +259,33 @@ TEST(Case, OverGroundDecks) {
   const std::string& hemisphere = one.batch()[0];
   EXPECT_NE(hemisphere.find("\nGN 2 0 0 0 20 0.0303\n"), std::string::npos) << hemisphere;
   EXPECT_NE(hemisphere.find(" 10 0.001\n"), std::string::npos) << hemisphere;
+  // Over ground each deck of a sweep has one frequency.
+  EXPECT_EQ(one.batch().size(), 1u + 41u);
   options.height_m = 0.0005;
   Case low = design("14.2", options);
   EXPECT_EQ(low.result().reason.rfind("too low to model", 0), 0u) << low.result().reason;
+}
+
+// The hemisphere in bands of 12 rows of theta, which together hold every
+// row once.
+TEST(Case, HemisphereInBands) {
+  Case one = design("14.2", CaseOptions{});
+  std::string cards;
+  for (const std::string& deck : one.batch())
+    if (const std::size_t at = deck.find("\nRP 0 "); at != std::string::npos && deck.find(" 360 1000 ", at) != std::string::npos)
+      cards += deck.substr(at + 1, deck.find('\n', at + 1) - at);
+  EXPECT_EQ(cards,
+            "RP 0 12 360 1000 0 0 1 1\nRP 0 12 360 1000 12 0 1 1\nRP 0 12 360 1000 24 0 1 1\n"
+            "RP 0 12 360 1000 36 0 1 1\nRP 0 12 360 1000 48 0 1 1\nRP 0 12 360 1000 60 0 1 1\n"
+            "RP 0 12 360 1000 72 0 1 1\nRP 0 7 360 1000 84 0 1 1\n");
+  EXPECT_EQ(one.batch().size(), 8u + 11u);
 }
 
 TEST(Case, ResultAsJson) {
   StandIn beam;
   // The program reads "14,2" as 14, and so does the case.
   CharSource typed("14,2");
-  Case one = Case::of_figures(compute_dimensions(read_design_frequency(typed).value), CaseOptions{});
+  Case one = Case::of_figures(compute_dimensions(read_design_frequency(typed).value), one_hemisphere());
   const Result result = run(one, beam);
   const std::string json = to_json(result, CaseOptions{});
   EXPECT_EQ(json.rfind("{\"state\":\"done\",\"design_mhz\":14,\"shown_mhz\":\"14.0\"", 0), 0u) << json.substr(0, 200);

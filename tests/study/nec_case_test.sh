@@ -12,11 +12,12 @@ fail() { echo "$*"; failed=1; }
 value() { sed -n "s/.*\"$1\":\\([^,}]*\\).*/\\1/p" "$dir/case.json"; }
 
 "$tool" --nec2c "$nec2c" --jobs 4 14.2 >"$dir/case.json" || fail "14.2: status $?"
-# F' and the search's cost: one hemisphere, the sweep in 11 decks, the fine
-# window in 3, the gain at the minimum and one design tried.
+# F' and the search's cost: the hemisphere in 8 bands, the sweep in 11
+# decks, the window of 5 frequencies in 2, the gain at the minimum and one
+# design tried; 53 frequencies in all.
 grep -q '"centre":{"text":"13.7473","minimum_mhz":14.20' "$dir/case.json" || fail "14.2: F' is not 13.7473: $(grep -o '"centre":{[^}]*}' "$dir/case.json")"
-[ "$(value decks)" = 19 ] || fail "14.2: $(value decks) decks, expected 19"
-[ "$(value frequencies)" = 65 ] || fail "14.2: $(value frequencies) frequencies, expected 65"
+[ "$(value decks)" = 24 ] || fail "14.2: $(value decks) decks, expected 24"
+[ "$(value frequencies)" = 53 ] || fail "14.2: $(value frequencies) frequencies, expected 53"
 grep -q '"minimum":{"mhz":14.667' "$dir/case.json" || fail "14.2: minimum $(grep -o '"minimum":{[^}]*}' "$dir/case.json")"
 
 # From +2 % to +4 % the SWR never reaches 2: the span is open at both ends.

@@ -1,0 +1,54 @@
+// The beam's feed as an antenna analyser measured it: a Touchstone version 1
+// file (.s1p, or .s2p read for its S11) read into impedances and SWR, its
+// minimum and its 2:1 span; and the simulated feed written back as a .s1p.
+// Text in, values out: whoever holds the file reads and writes it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "simulation/sweep.h"
+
+namespace quentravolis::simulation {
+
+// One frequency of a sweep: the impedance at the feed and its SWR on a
+// 50-ohm line, whatever reference the file was measured against.
+struct MeasuredPoint {
+  double mhz;
+  double r;  // ohms; infinite for an open circuit
+  double x;
+  double swr50;  // infinite where all of the power comes back
+};
+
+// Every point of the file in its order, or the reason in plain words that
+// it cannot be read, naming its line where there is one. A sweep has at
+// least three points and its frequencies increase.
+std::variant<std::vector<MeasuredPoint>, std::string> read_touchstone(std::string_view text);
+
+// The SWR on 50 ohms of each point, as the core's sweep figures take it.
+std::vector<SwrPoint> swr50_sweep(std::span<const MeasuredPoint> sweep);
+
+// The least SWR of a sweep measured for a beam wanted at `target_mhz`,
+// between its points as the core places a simulated one (locate_minimum),
+// or why it cannot be trimmed from: a minimum at either end of the sweep,
+// which may lie beyond it; one so far from the target that the sweep is not
+// of this beam; steps around it so uneven that the parabola through its
+// points, which takes them as equal, would misplace it; or a neighbour that
+// reflects all the power.
+std::variant<Minimum, std::string> measured_minimum(std::span<const MeasuredPoint> sweep, double target_mhz);
+
+// Where the SWR crosses 2 on each side of the minimum, by linear
+// interpolation between points, each end flagged when the span runs off the
+// sweep; none when the minimum is not below 2.
+std::optional<Span> measured_span(std::span<const MeasuredPoint> sweep, std::size_t lowest);
+
+// A .s1p of the feed: "# MHz S RI R 50", then each point's frequency and
+// its S11 against 50 ohms, from the impedance.
+std::string touchstone_s1p(std::span<const MeasuredPoint> points);
+
+}  // namespace quentravolis::simulation

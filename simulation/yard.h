@@ -1,0 +1,65 @@
+// From the design to the wire in the yard: the lengths to cut, with the
+// wire each insulator's loop takes, and the trim that moves a measured SWR
+// minimum onto the frequency wanted. Values and text out, no I/O.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "simulation/deck.h"
+#include "work/dimensions.h"
+
+namespace quentravolis::simulation {
+
+// The inch is defined in metres exactly, as the foot is (deck.h).
+constexpr double metres_per_inch = 0.0254;
+// The wire an insulator's loop takes at one end of a wire: about 6 in.
+constexpr double usual_allowance_m = 6 * metres_per_inch;
+
+double allowance_from_inches(double inches);
+double allowance_from_cm(double cm);
+
+// One wire, or the spacing: the length from the design's exact figure and
+// the length to cut, which for a wire adds an allowance at both its ends (a
+// leg's are at the centre insulator and at its outer end).
+struct CutRow {
+  std::string_view name;
+  double exact_m;
+  double cut_m;
+};
+
+struct CutList {
+  double design_mhz;
+  CutRow leg_a;
+  CutRow leg_b;
+  CutRow director;
+  CutRow spacing;  // measured between the wires, nothing to cut
+  std::array<CutRow, 4> rows() const { return {leg_a, leg_b, director, spacing}; }
+};
+
+// The design's exact single-precision figures in feet, in metres in double
+// (an exact product with 0.3048 up to the double's last bit).
+CutList cut_list(const Dimensions& design, double allowance_m = usual_allowance_m);
+
+// A length in feet and inches to the nearest eighth of an inch, the eighths
+// reduced and carried into inches and feet: "16 ft 5 3/4 in", "7 7/8 in".
+std::string feet_inches(double metres);
+// A length in metres to the millimetre: "5.023 m".
+std::string metres_text(double metres);
+
+// What to change so that the SWR minimum measured at `measured_mhz` moves to
+// `target_mhz`. Every length scales with the wavelength, so the wires as
+// hung, the exact lengths, are multiplied by measured / target: a minimum
+// above the target means wires too short.
+struct Trim {
+  double factor;
+  double leg_cm;       // each leg, at its outer end; negative shortens
+  double director_cm;  // the whole director, half of it at each end
+  double spacing_cm;
+  double design_mhz;   // the frequency to design for instead, the same lengths otherwise
+  std::string advice;  // all of it in one sentence
+};
+Trim trim(const CutList& cut, double measured_mhz, double target_mhz);
+
+}  // namespace quentravolis::simulation

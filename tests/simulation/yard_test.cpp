@@ -1,0 +1,145 @@
+#include "simulation/yard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quentravolis::simulation {
+namespace {
+
+constexpr double inch = metres_per_inch;
+
+// To the nearest eighth, reduced, carried into inches and feet.
+TEST(FeetInches, NearestEighthWithCarry) {
+  struct Row {
+    const char* why;
+    double metres;
+    const char* text;
+  } rows[] = {
+      {"the 14.2 MHz leg, 197.7465 in", 16.4788742 * 0.3048, "16 ft 5 3/4 in"},
+      {"nothing", 0, "0 in"},
+      {"an eighth alone", inch / 8, "1/8 in"},
+      {"under a foot", 7.875 * inch, "7 7/8 in"},
+      {"halves and quarters reduced", 2.25 * inch, "2 1/4 in"},
+      {"eighths kept", 5.375 * inch, "5 3/8 in"},
+      {"whole feet", 36 * 12 * inch, "36 ft 0 in"},
+      {"feet and an eighth", (12 + 0.125) * inch, "1 ft 1/8 in"},
+      {"11.99 in carries into a foot", 11.99 * inch, "1 ft 0 in"},
+      {"11 15/16 in: the half eighth rounds up, into a foot", (12 - 1.0 / 16) * inch, "1 ft 0 in"},
+      {"just under a half eighth stays", (12 - 1.0 / 16 - 1e-6) * inch, "11 7/8 in"},
+      {"35 ft 11.95 in carries into 36 ft", (36 * 12 - 0.05) * inch, "36 ft 0 in"},
+      {"below zero keeps its sign", -2.5 * inch, "-2 1/2 in"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(feet_inches(row.metres), row.text) << row.why;
+}
+
+TEST(MetresText, ToTheMillimetre) {
+  EXPECT_EQ(metres_text(16.4788742 * 0.3048), "5.023 m");
+  EXPECT_EQ(metres_text(9.9996), "10.000 m");
+  EXPECT_EQ(metres_text(0.0004), "0.000 m");
+}
+
+TEST(Allowance, InchesOrCentimetres) {
+  EXPECT_EQ(allowance_from_inches(6), usual_allowance_m);
+  EXPECT_DOUBLE_EQ(usual_allowance_m, 0.1524);
+  EXPECT_DOUBLE_EQ(allowance_from_cm(15), 0.15);
+  EXPECT_DOUBLE_EQ(allowance_from_inches(0), 0);
+}
+
+Dimensions design_for(float mhz) { return compute_dimensions(mhz).value; }
+
+struct Shown {
+  const char* exact_m;
+  const char* exact_ft;
+  const char* cut_m;
+  const char* cut_ft;
+};
+
+Shown shown(const CutRow& row) {
+  static std::string texts[4];
+  texts[0] = metres_text(row.exact_m);
+  texts[1] = feet_inches(row.exact_m);
+  texts[2] = metres_text(row.cut_m);
+  texts[3] = feet_inches(row.cut_m);
+  return {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str()};
+}
+
+// 14.2 MHz: legs 16.4788742 ft, director 31.3098602 ft, spacing 8.2394371
+// ft. A wire is cut with the allowance at each of its two ends; the spacing
+// is what it is.
+TEST(CutList, RowsInBothUnitsAndBothAllowances) {
+  struct Row {
+    const char* why;
+    double allowance_m;
+    Shown leg, director, spacing;
+  } rows[] = {
+      {"6 in a loop", usual_allowance_m,
+       {"5.023 m", "16 ft 5 3/4 in", "5.328 m", "17 ft 5 3/4 in"},
+       {"9.543 m", "31 ft 3 3/4 in", "9.848 m", "32 ft 3 3/4 in"},
+       {"2.511 m", "8 ft 2 7/8 in", "2.511 m", "8 ft 2 7/8 in"}},
+      {"15 cm a loop", allowance_from_cm(15),
+       {"5.023 m", "16 ft 5 3/4 in", "5.323 m", "17 ft 5 1/2 in"},
+       {"9.543 m", "31 ft 3 3/4 in", "9.843 m", "32 ft 3 1/2 in"},
+       {"2.511 m", "8 ft 2 7/8 in", "2.511 m", "8 ft 2 7/8 in"}},
+  };
+  const Dimensions design = design_for(14.2f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const CutList cut = cut_list(design, row.allowance_m);
+    EXPECT_EQ(cut.leg_a.exact_m, static_cast<double>(design.lega) * 0.3048);
+    EXPECT_EQ(cut.leg_a.cut_m, cut.leg_a.exact_m + 2 * row.allowance_m);
+    EXPECT_EQ(cut.director.cut_m, cut.director.exact_m + 2 * row.allowance_m);
+    EXPECT_EQ(cut.spacing.cut_m, cut.spacing.exact_m);
+    for (const auto& [got, want] : {std::pair{cut.leg_a, row.leg}, std::pair{cut.leg_b, row.leg},
+                                    std::pair{cut.director, row.director}, std::pair{cut.spacing, row.spacing}}) {
+      SCOPED_TRACE(got.name);
+      const Shown texts = shown(got);
+      EXPECT_STREQ(texts.exact_m, want.exact_m);
+      EXPECT_STREQ(texts.exact_ft, want.exact_ft);
+      EXPECT_STREQ(texts.cut_m, want.cut_m);
+      EXPECT_STREQ(texts.cut_ft, want.cut_ft);
+    }
+  }
+  EXPECT_EQ(cut_list(design).leg_a.cut_m, cut_list(design, usual_allowance_m).leg_a.cut_m);
+  const auto names = cut_list(design, 0).rows();
+  EXPECT_EQ(names[0].name, "leg A");
+  EXPECT_EQ(names[3].name, "spacing");
+}
+
+// Every length is multiplied by measured / target: a minimum above the
+// target means wires too short, below it too long.
+TEST(Trim, SignsSizesAndTheSentence) {
+  struct Row {
+    const char* why;
+    float design;
+    double measured, target;
+    const char* advice;
+  } rows[] = {
+      {"the study's minimum, 1.27 % high: lengthen", 14.2f, 14.3808, 14.2,
+       "Your minimum is at 14.3808 MHz, 1.27 % above 14.2: lengthen each leg by 6.4 cm (2 1/2 in) at its outer "
+       "end and the director by 12.2 cm (4 3/4 in), 6.1 cm (2 3/8 in) at each end, or design for 14.0215 MHz."},
+      {"2.11 % low: shorten", 14.2f, 13.9, 14.2,
+       "Your minimum is at 13.9 MHz, 2.11 % below 14.2: shorten each leg by 10.6 cm (4 1/8 in) at its outer "
+       "end and the director by 20.2 cm (8 in), 10.1 cm (4 in) at each end, or design for 14.5065 MHz."},
+      {"a long trim on 80 m, designed below the target", 3.7f, 3.92, 3.8,
+       "Your minimum is at 3.92 MHz, 3.16 % above 3.8: lengthen each leg by 60.9 cm (2 ft 0 in) at its outer "
+       "end and the director by 115.7 cm (3 ft 9 1/2 in), 57.8 cm (1 ft 10 3/4 in) at each end, or design for 3.58673 MHz."},
+      {"on target", 14.2f, 14.2, 14.2, "Your minimum is at 14.2 MHz, on 14.2: the lengths are right as they are."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const CutList cut = cut_list(design_for(row.design), usual_allowance_m);
+    const Trim advice = trim(cut, row.measured, row.target);
+    EXPECT_EQ(advice.advice, row.advice);
+    EXPECT_DOUBLE_EQ(advice.factor, row.measured / row.target);
+    // The wires as hung, scaled: the exact length plus the change.
+    EXPECT_DOUBLE_EQ(cut.leg_a.exact_m + advice.leg_cm / 100, cut.leg_a.exact_m * advice.factor);
+    EXPECT_DOUBLE_EQ(cut.director.exact_m + advice.director_cm / 100, cut.director.exact_m * advice.factor);
+    EXPECT_DOUBLE_EQ(cut.spacing.exact_m + advice.spacing_cm / 100, cut.spacing.exact_m * advice.factor);
+    EXPECT_EQ(advice.leg_cm > 0, row.measured > row.target);
+    EXPECT_DOUBLE_EQ(advice.design_mhz, static_cast<double>(row.design) * row.target / row.measured);
+  }
+}
+
+}  // namespace
+}  // namespace quentravolis::simulation

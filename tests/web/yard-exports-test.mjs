@@ -1,0 +1,53 @@
+// The module's yard exports as the page calls them: the cut list of the
+// design the run printed ("14,2" is the 14.0 MHz beam), the trim's sign and
+// wires, a Touchstone file read and one refused, and the .s1p writer.
+//   node yard-exports-test.mjs quentravolis.wasm
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+
+const module = new WebAssembly.Module(readFileSync(process.argv[2]));
+const none = new Proxy({}, { get: () => () => { throw new Error('the yard makes no system call'); } });
+const exports = new WebAssembly.Instance(module, { wasi_snapshot_preview1: none }).exports;
+const give = (text) => {
+  const bytes = new TextEncoder().encode(text);
+  new Uint8Array(exports.memory.buffer, exports.yard_text(bytes.length), bytes.length).set(bytes);
+};
+const answer = (pointer) => {
+  const memory = new Uint8Array(exports.memory.buffer);
+  return new TextDecoder().decode(memory.subarray(pointer, memory.indexOf(0, pointer)));
+};
+
+// 14.0 MHz: a leg of 16.7142857 ft is 5.0945 m, cut with 6 in at both ends.
+give('14,2');
+const cut = JSON.parse(answer(exports.yard_cut_list(0.1524)));
+assert.equal(cut.design_mhz, 14);
+assert.deepEqual(cut.rows.map((row) => row.wire), ['leg-a', 'leg-b', 'director', 'spacing']);
+assert.equal(cut.rows[0].length_m.toFixed(4), '5.0945');
+assert.equal((cut.rows[0].cut_m - cut.rows[0].length_m).toFixed(4), '0.3048');
+assert.equal(cut.rows[3].cut_m, cut.rows[3].length_m);
+give('0');
+assert.equal(JSON.parse(answer(exports.yard_cut_list(0.1524))).state, 'refused');
+
+// A minimum above the target: the wires are too short, every one lengthens.
+give('14.2');
+const trim = JSON.parse(answer(exports.yard_trim(0.1524, 14.3808, 14.2)));
+assert.ok(trim.leg_cm > 6.3 && trim.leg_cm < 6.5, trim.leg_cm);
+assert.ok(trim.advice.includes('lengthen each leg by 6.4 cm'), trim.advice);
+assert.ok(trim.redesign_mhz < 14.2);
+assert.ok(Math.abs(trim.wires.spacing_m - 8.2394371 * 0.3048) < 1e-6, trim.wires.spacing_m);
+assert.ok(Math.abs(trim.wires.leg_m / 5.02276086 - 14.3808 / 14.2) < 1e-6, trim.wires.leg_m);
+
+// NanoVNA-Saver's dialect, whole hertz; and a CSV refused with its reason.
+give('# HZ S RI R 50\r\n14000000 0.5 0.1\r\n14100000 0.2 0.1\r\n14200000 0.1 0\r\n14300000 0.2 -0.1\r\n14400000 0.5 -0.1\r\n');
+const measured = JSON.parse(answer(exports.yard_measured(14.2)));
+assert.equal(measured.state, 'done');
+assert.equal(measured.points.length, 5);
+assert.ok(Math.abs(measured.minimum.mhz - 14.2) < 1e-9, measured.minimum.mhz);
+give('MHz,SWR\n14.0,1.5\n14.1,1.2\n');
+const csv = JSON.parse(answer(exports.yard_measured(14.2)));
+assert.equal(csv.state, 'refused');
+assert.ok(csv.reason.length > 10, csv.reason);
+
+give('14 50 0\n14.1 40 -10\n');
+assert.match(answer(exports.yard_s1p()), /^# MHz S RI R 50$/m);
+console.log('yard exports: cut list, trim, Touchstone and .s1p as the page asks them');
