@@ -8,8 +8,10 @@ const fixed = (value, digits) => Number(value).toFixed(digits);
 const mhz = (value) => fixed(value, value < 10 ? 4 : 3);
 // The design frequency as the program holds it, to six digits: 14.1999998 is 14.2.
 export const frequencyWords = (value) => String(Number(value.toPrecision(6)));
+// Ohms in a sentence, never parted from their number where the line wraps.
+const ohms = '\u00a0\u03a9';
 // A reactance with its own sign: 51.50 − j50.03 Ω.
-export const impedanceWords = (r, x) => `${fixed(r, 2)} ${x < 0 ? '\u2212' : '+'} j${fixed(Math.abs(x), 2)} \u03a9`;
+export const impedanceWords = (r, x) => `${fixed(r, 2)} ${x < 0 ? '\u2212' : '+'} j${fixed(Math.abs(x), 2)}${ohms}`;
 // The height as it was asked: in metres, which the result holds, or in
 // wavelengths of the design frequency, which only the request does.
 const groundWords = (result, request) => {
@@ -46,7 +48,7 @@ export function sentences(result, request = {}) {
     : { words: `To centre the SWR minimum on ${target} MHz, design for ${result.centre.text} MHz. `, text: result.centre.text };
   return {
     feed: `At ${design} MHz the feed impedance is ${impedanceWords(feed.r, feed.x)}: ` +
-      `an SWR of ${fixed(feed.swr50, 2)} against 50 \u03a9 coax (${fixed(feed.swr70, 2)} against 70 \u03a9); ` +
+      `an SWR of ${fixed(feed.swr50, 2)} against 50${ohms} coax (${fixed(feed.swr70, 2)} against 70${ohms}); ` +
       `gain ${fixed(lobe.gain_dbi, 2)} dBi, front-to-back ${fixed(lobe.front_back_db, 2)} dB` +
       `${lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.`,
     minimum: `The lowest SWR, ${fixed(minimum.swr, 2)}, lies at ${mhz(minimum.mhz)} MHz ` +

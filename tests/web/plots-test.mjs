@@ -17,8 +17,8 @@ const heights = (plot, name) => plot.match(new RegExp(`class="${name}" d="([^"]*
   .map((point) => Number(point.trim().split(' ')[1]));
 
 test('the reactance keeps its own sign, and none is shown for none', () => {
-  for (const [x, words] of [[-50.029, '51.50 \u2212 j50.03 \u03a9'], [50.029, '51.50 + j50.03 \u03a9'], [0, '51.50 + j0.00 \u03a9'],
-    [-0.001, '51.50 \u2212 j0.00 \u03a9']]) {
+  for (const [x, words] of [[-50.029, '51.50 \u2212 j50.03\u00a0\u03a9'], [50.029, '51.50 + j50.03\u00a0\u03a9'],
+    [0, '51.50 + j0.00\u00a0\u03a9'], [-0.001, '51.50 \u2212 j0.00\u00a0\u03a9']]) {
     assert.equal(impedanceWords(51.5, x), words, `x = ${x}`);
     assert.ok(sentences(withFeed({ x })).feed.includes(`is ${words}:`), `x = ${x}: ${sentences(withFeed({ x })).feed}`);
   }
@@ -26,7 +26,9 @@ test('the reactance keeps its own sign, and none is shown for none', () => {
 
 test('the SWR against 50 ohms and against 70 ohms each where it is said and carried', () => {
   const words = sentences(fixture);
-  assert.match(words.feed, /^At 14\.2 MHz the feed impedance is .*an SWR of 2\.70 against 50 \u03a9 coax \(2\.60 against 70 \u03a9\)/);
+  // No breaking space between a number and its ohms, where the line may wrap.
+  assert.match(words.feed, /^At 14\.2 MHz the feed impedance is .*an SWR of 2\.70 against 50\u00a0\u03a9 coax \(2\.60 against 70\u00a0\u03a9\)/);
+  assert.doesNotMatch(Object.values(words).filter((text) => typeof text === 'string').join(' '), /\d+ \u03a9/);
   const figures = figuresOf(fixture);
   assert.equal(figures.designSwr, 2.7);
   assert.equal(figures.designSwr70, 2.6);

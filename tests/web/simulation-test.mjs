@@ -80,7 +80,7 @@ if (free) {
   const names = ['designMhz', 'designSwr', 'resistance', 'reactance', 'minimumMhz', 'minimumSwr', 'gainDbi', 'frontBackDb', 'centreMhz'];
   for (const name of names) check(Number.isFinite(Number(free[name])), `14.2: data-${name} is ${free[name]}`);
   check(Number(free.minimumMhz) > 14.2 && Number(free.minimumMhz) < 15.62, `14.2: the minimum at ${free.minimumMhz} MHz`);
-  check(free.text.includes('design for') && free.text.includes('against 50 \u03a9'), `14.2: the words lack the figures (${free.text})`);
+  check(free.text.includes('design for') && free.text.includes('against 50\u00a0\u03a9'), `14.2: the words lack the figures (${free.text})`);
   const dashed = await page.$eval('#simulated svg.swr path.swr70', (e) => getComputedStyle(e).strokeDasharray);
   check(dashed !== 'none', '14.2: the 70 ohm curve is not dashed');
 }
