@@ -76,11 +76,18 @@ function coordinate(program, ports) {
   };
 }
 
+// A module that traps (out of memory, say) answers as a failed run, so that
+// the core says why rather than the page waiting for ever.
 function serveEngine(engine, port) {
   port.onmessage = dispatch({
     deck({ id, index, deck }) {
-      const { status, bytes } = runEngine(engine, deck);
-      port.postMessage(message.output(id, index, status, bytes), [bytes.buffer]);
+      let run;
+      try {
+        run = runEngine(engine, deck);
+      } catch (error) {
+        run = { status: -1, bytes: new TextEncoder().encode(`nec2c's module failed: ${error}`) };
+      }
+      port.postMessage(message.output(id, index, run.status, run.bytes), [run.bytes.buffer]);
     },
   });
 }

@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { Cancelled, simulateCase } from '../../web/core.js';
+import { poolSize } from '../../web/protocol.js';
 import { deckPool } from '../../web/worker.js';
 
 // An engine port that keeps what it was sent; finish(i) answers its i-th deck.
@@ -82,4 +83,8 @@ test('outputs reach the core by their deck\'s index, in the order the decks end'
   assert.deepEqual(result, { state: 'done', asked: { typed: '14,2' } });
   assert.deepEqual(core.given.map(([batch, index, , text]) => `${batch}:${index}:${text}`),
     ['0:1:sweep 1 out', '0:2:sweep 2 out', '0:0:hemisphere out', '1:0:forward-back out']);
+});
+
+test('an engine per core the machine says it has, 2 to 12', () => {
+  for (const [cores, engines] of [[undefined, 2], [1, 2], [2, 2], [8, 8], [12, 12], [64, 12]]) assert.equal(poolSize(cores), engines, `${cores} cores`);
 });
