@@ -113,10 +113,18 @@ simulation::CaseOptions options_of(std::string_view request, std::string& why) {
     if (!named) why = "no ground named " + unescaped(*ground);
     else options.ground = *named;
   }
+  // Over ground, the height in metres or, as the page's choices give it, in
+  // wavelengths of the design frequency.
   if (options.ground != simulation::Ground::free) {
     options.height_m = number(request, "height_m");
-    if (!options.height_m) why = "over ground the height must be given";
+    options.height_wavelengths = number(request, "height_wavelengths");
+    if (!options.height_m == !options.height_wavelengths) why = "over ground give one height, height_m or height_wavelengths";
   }
+  // The sweep around the design frequency, in per cent of it, when the
+  // request says: the first, the step, how many.
+  if (const auto from = number(request, "sweep_from_percent")) options.sweep_from_percent = *from;
+  if (const auto step = number(request, "sweep_step_percent")) options.sweep_step_percent = *step;
+  if (const auto count = number(request, "sweep_count")) options.sweep_count = static_cast<int>(*count);
   options.target_mhz = number(request, "target_mhz");
   if (const auto centre = field(request, "centre")) options.centre = *centre != "false";
   return options;

@@ -4,15 +4,20 @@
 # (cmake --workflow --preset web), then
 # - the workflow's tests: the whole-run suite with node's WASI as the
 #   emulator, the metres against exact rational arithmetic, long inputs
-#   through the page's shim;
+#   through the page's WASI host, make-page, the host and the plots under
+#   node;
+# - the same page built with binaryen's wasm-opt installed and hidden;
 # - twenty million metres more;
 # - the differential run: the module under node's WASI and through the
-#   page's shim against the native program, every input on a terminal and on
+#   page's WASI host against the native program, every input on a terminal and on
 #   a file;
 # - the engine differential: nec2c's module under node's WASI against
-#   Debian's native nec2c on the decks the page asks for;
-# - the page's simulation against docs/performance.tsv, the frequency it
-#   proposes, and its decks against nec_deck's;
+#   Debian's native nec2c on the decks the page asks for, and through the
+#   page's host against node's WASI;
+# - the page's simulation (the core in the program's module, nec2c's module
+#   through the page's host) against docs/performance.tsv, the frequency it
+#   proposes, its result against the native core's (nec_case), and typed
+#   texts simulated as the run designs them;
 # - the page from disk, with the network blocked, in Debian's three engines:
 #   headless Chromium and Firefox, and WebKitGTK's MiniBrowser under Xvfb
 #   (tests/web/engines.mjs): the typed inputs against the golden screens,
@@ -26,7 +31,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 SECONDS=0
-need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" "${browser_packages[@]}" nec2c dpkg-dev
+# binaryen, only for the proof that its wasm-opt changes nothing when installed.
+need_packages cmake make g++ libgtest-dev libgmock-dev python3 gzip "${wasm_packages[@]}" "${browser_packages[@]}" nec2c dpkg-dev binaryen
 # nec2c's source for the page comes from Debian's source package.
 need_source_archive
 # Debian's npm, unless the installed node brings its own.
@@ -45,13 +51,16 @@ trap 'rm -rf "$work"' EXIT
 
 echo "--- builds"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(job_count)" --target quentravolis nec_deck >/dev/null
+cmake --build --preset release -j "$(job_count)" --target quentravolis nec_deck nec_case >/dev/null
 cmake --workflow --preset web >"$work/workflow.log" 2>&1 || { cat "$work/workflow.log"; fail "cmake --workflow --preset web"; }
 # The workflow's tests: the whole-run suite under node's WASI, the metres.
 sed -n '/Test *#/p; /tests passed/p' "$work/workflow.log"
 module=build/web/quentravolis.wasm
 page=build/web/quentravolis.html
 engine=build/web/web/engine/nec2c.wasm
+
+echo "--- the same page whether binaryen is installed or not"
+tests/web/wasm-opt-test.sh "$page" build/web-without-wasm-opt
 
 echo "--- metres against exact rationals"
 node tests/web/metres-test.mjs "$module" 20000000 "$seed"
@@ -64,7 +73,7 @@ echo "--- engine differential"
 tests/web/engine-differential.sh build/release/study/nec_deck "$engine" "${QUENTRAVOLIS_WEB_DECKS:-200}" "$seed" "$parallel"
 
 echo "--- simulation against the study"
-node tests/web/simulation-figures.mjs web/engine-worker.js "$module" "$engine" docs/performance.tsv build/release/study/nec_deck
+node tests/web/simulation-figures.mjs "$module" "$engine" docs/performance.tsv build/release/study/nec_case
 
 echo "--- browser"
 # From npm, pinned by tests/web/package-lock.json: playwright-core drives

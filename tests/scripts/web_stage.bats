@@ -21,7 +21,7 @@ setup_web() {
   for file in package.json package-lock.json browser-test.mjs simulation-test.mjs simulation-engines.mjs; do
     write "tests/web/$file" ''
   done
-  for file in differential.sh engine-differential.sh; do
+  for file in differential.sh engine-differential.sh wasm-opt-test.sh; do
     write "tests/web/$file" "echo \"$file ran\""
     chmod +x "$tree/tests/web/$file"
   done
@@ -44,11 +44,12 @@ setup_web() {
   echo "$output"
   [ "$status" -eq 0 ]
   [[ $output == *"engine-differential.sh ran"* ]]
+  [[ $output == *"wasm-opt-test.sh ran"* ]]
   [[ $output == *"web: "*" s"* ]]
 }
 
-@test "a failing differential, engine differential or simulation check fails the web stage" {
-  for script in differential.sh engine-differential.sh; do
+@test "a failing differential, engine differential, wasm-opt or simulation check fails the web stage" {
+  for script in differential.sh engine-differential.sh wasm-opt-test.sh; do
     setup_web
     write "tests/web/$script" 'exit 1'
     CI=true run bash "$tree/scripts/stages/90-web.sh"

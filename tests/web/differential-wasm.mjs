@@ -1,14 +1,16 @@
 // One side of the differential run: the module under node's WASI, each
 // input in both presentations, one node process for all of them:
-//   node differential-wasm.mjs MODULE.wasm INPUTS [--shim shim.js]
+//   node differential-wasm.mjs MODULE.wasm INPUTS [--shim program.js]
 // Prints per input and presentation "terminal|file <stdout sha1> <stderr
 // sha1> <status>". Standard input, output and error are real files; on the
 // terminal presentation standard output says it is a character device, as a
-// terminal would. With --shim the page's own shim serves the calls instead.
+// terminal would. With --shim the page's own WASI host (web/program.js) serves the calls
+// instead.
 import { createHash } from 'node:crypto';
 import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { WASI } from 'node:wasi';
 
 const [modulePath, inputsPath, flag, shimPath] = process.argv.slice(2);
@@ -43,7 +45,7 @@ function underNode(input, terminal) {
 
 let run = underNode;
 if (flag === '--shim') {
-  const runProgram = new Function(`${readFileSync(shimPath, 'utf8')}\nreturn runProgram;`)();
+  const { runProgram } = await import(pathToFileURL(resolve(shimPath)));
   run = (input, terminal) => runProgram(module, new Uint8Array(input), { terminal });
 }
 

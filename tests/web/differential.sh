@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The module under node's WASI, and through the page's own shim, against the
+# The module under node's WASI, and through the page's own WASI host, against the
 # native program, over the same inputs in the terminal and the file
 # presentation:
 #   differential.sh NATIVE MODULE.wasm COUNT SEED JOBS DIRECTORY...
@@ -37,8 +37,8 @@ SECONDS=0
 each_part wasm
 echo "differential: module under node's WASI: $SECONDS s"
 SECONDS=0
-each_part shim --shim "$root/web/shim.js"
-echo "differential: module through the page's shim: $SECONDS s"
+each_part shim --shim "$root/web/program.js"
+echo "differential: module through the page's WASI host: $SECONDS s"
 
 # The first inputs (the files, the edge texts, some random ones) once more
 # with cmake/runners/wasi-run.sh, one node per run: on a real pseudo-terminal and on
@@ -72,7 +72,7 @@ compare() {  # name, file[, native lines]
 }
 failed=0
 compare "node's WASI" "$work/wasm" || failed=1
-compare "the page's shim" "$work/shim" || failed=1
+compare "the page's WASI host" "$work/shim" || failed=1
 compare "cmake/runners/wasi-run.sh" "$work/real" "$work/native-first" || failed=1
 terminal=$(grep -c '^terminal' "$work/native")
 faults=$(awk '$4 == 1' "$work/native" | wc -l)

@@ -1,10 +1,12 @@
 // nec2c's module under node's WASI against Debian's native nec2c, deck by
-// deck:
+// deck, and the same module through the page's own WASI host (web/core.js's
+// runEngine) against node's WASI:
 //   node engine-differential.mjs nec2c.wasm DECK...
 // Each deck runs in a folder of its own through both; their outputs must be
 // equal but for the lines that time the run. Prints one line a deck,
 // "same NAME", "cancelled NAME: COUNT lines" or "differs NAME: the first
-// differing line".
+// differing line". The page's host must give node's WASI's output exactly,
+// but for the run times.
 //
 // "cancelled": over ground, at the horizon, the direct and the reflected
 // wave cancel; there the field is a difference of nearly equal numbers, and
@@ -18,6 +20,7 @@ import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { WASI } from 'node:wasi';
+import { runEngine } from '../../web/core.js';
 
 const [modulePath, ...decks] = process.argv.slice(2);
 const module = new WebAssembly.Module(readFileSync(modulePath));
@@ -32,6 +35,8 @@ for (const deck of decks) {
   const status = wasi.start(new WebAssembly.Instance(module, wasi.getImportObject()));
   const read = (name) => { try { return untimed(readFileSync(join(folder, name), 'latin1')); } catch { return null; } };
   const [expected, got] = [read('native.out'), read('wasm.out')];
+  const page = runEngine(module, readFileSync(deck, 'latin1'));
+  const paged = untimed(Buffer.from(page.bytes).toString('latin1'));
   const name = basename(deck);
   rmSync(folder, { recursive: true, force: true });
   const cancelled = (a, b) => {
@@ -43,7 +48,10 @@ for (const deck of decks) {
   const differing = lines[0].length === lines[1].length ? lines[0].filter((line, i) => line !== lines[1][i]) : null;
   const onlyCancelled = differing !== null && differing.length > 0 &&
     lines[0].every((line, i) => line === lines[1][i] || cancelled(line, lines[1][i]));
-  if (native.status === status && onlyCancelled) {
+  if (page.status !== status || (status === 0 && paged !== got)) {
+    const line = got && paged ? paged.split('\n').find((text, i) => text !== got.split('\n')[i]) : 'no output';
+    console.log(`differs ${name}: through the page's host status ${page.status}, under node's WASI ${status}; ${line}`);
+  } else if (native.status === status && onlyCancelled) {
     console.log(`cancelled ${name}: ${differing.length} lines`);
   } else if (native.status !== status || expected === null || got !== expected) {
     const line = expected && got ? got.split('\n').find((text, i) => text !== expected.split('\n')[i]) : 'no output';

@@ -1,16 +1,16 @@
-// The page's shim on standard inputs longer than the program's 16 KiB
-// buffer, against node's WASI on the same bytes:
-//   node shim-input-test.mjs MODULE.wasm shim.js
-// Each run goes in a worker thread given 10 s: a shim that tells the program
+// The page's WASI host, through web/program.js, on standard inputs longer
+// than the program's 16 KiB buffer, against node's WASI on the same bytes:
+//   node shim-input-test.mjs MODULE.wasm program.js
+// Each run goes in a worker thread given 10 s: a host that tells the program
 // it read more than was left never lets it reach the end of its input, and
 // the page would hang; here that is a failure with its reason.
 import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { Worker } from 'node:worker_threads';
 import { WASI } from 'node:wasi';
 
-const [modulePath, shimPath] = process.argv.slice(2);
+const [modulePath, programPath] = process.argv.slice(2);
 const module = new WebAssembly.Module(readFileSync(modulePath));
 
 // A buffer and a bit, and several buffers; the program reads to the end of
@@ -39,10 +39,12 @@ const throughShim = (input) => new Promise((done) => {
   const worker = new Worker(`
     const { workerData, parentPort } = require('node:worker_threads');
     const { readFileSync } = require('node:fs');
-    const runProgram = new Function(readFileSync(workerData.shimPath, 'utf8') + '\\nreturn runProgram;')();
-    const module = new WebAssembly.Module(readFileSync(workerData.modulePath));
-    const { status, stdout, stderr } = runProgram(module, workerData.input, { terminal: false });
-    parentPort.postMessage({ status, stdout, stderr });`, { eval: true, workerData: { shimPath, modulePath, input } });
+    const { pathToFileURL } = require('node:url');
+    import(pathToFileURL(workerData.programPath)).then(({ runProgram }) => {
+      const module = new WebAssembly.Module(readFileSync(workerData.modulePath));
+      const { status, stdout, stderr } = runProgram(module, workerData.input, { terminal: false });
+      parentPort.postMessage({ status, stdout, stderr });
+    });`, { eval: true, workerData: { programPath: resolve(programPath), modulePath, input } });
   const timer = setTimeout(() => { worker.terminate(); done(null); }, 10000);
   worker.once('message', (result) => { clearTimeout(timer); worker.terminate(); done(result); });
   worker.once('error', (error) => { clearTimeout(timer); done({ error: String(error) }); });
@@ -53,12 +55,12 @@ for (const [name, input] of inputs) {
   const expected = underNode(input);
   const got = await throughShim(new Uint8Array(input));
   const same = (a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
-  const why = got === null ? 'the run did not end within 10 s: the shim never lets the program reach the end of its input'
+  const why = got === null ? 'the run did not end within 10 s: the host never lets the program reach the end of its input'
     : got.error ? got.error
       : got.status !== expected.status ? `status ${got.status}, under node's WASI ${expected.status}`
         : !same(got.stdout, expected.stdout) ? 'standard output differs from the run under node\'s WASI'
           : !same(got.stderr, expected.stderr) ? 'standard error differs from the run under node\'s WASI' : null;
   if (why) { failed++; console.log(`shim input: FAILED: ${name} (${input.length} bytes): ${why}`); }
 }
-console.log(`shim input: ${inputs.length} inputs longer than 16 KiB through the page's shim, ${failed} failed`);
+console.log(`shim input: ${inputs.length} inputs longer than 16 KiB through the page's WASI host, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -1,84 +1,87 @@
-// The page's simulation, its own code (web/engine-worker.js) run in node on
-// the page's two modules, against the performance study:
-//   node simulation-figures.mjs engine-worker.js quentravolis.wasm nec2c.wasm performance.tsv NEC_DECK
-// For the study's 11 bands in free space with 2 mm wire: the figures at the
-// design frequency (R, X, SWR against 50 ohms, gain, front-to-back) equal
-// docs/performance.tsv's to its printed digits, and the SWR minimum lies
-// within 0.05 % of the study's; the frequency the page proposes, designed
-// and simulated again, has its minimum within 0.1 % of the band's; and
-// every deck the page wrote is the deck nec_deck writes for the same
-// frequency and options, byte for byte.
+// The page's simulation, its own code (web/core.js: the core in the
+// program's module, nec2c's module through the page's WASI host) run in
+// node, against the performance study:
+//   node simulation-figures.mjs quentravolis.wasm nec2c.wasm performance.tsv NEC_CASE
+// For the study's 11 bands in free space with 2 mm wire, every figure the
+// table prints that the page's result carries equals the table's to its
+// printed digits: at the design frequency R, X, the SWR against 50 and
+// 70 ohms, gain and front-to-back; the SWR minimum, its SWR, gain and
+// front-to-back; the span below 2. The frequency the page proposes,
+// designed and simulated again, has its minimum within 0.1 % of the band.
+// The page's result for the 14.2 MHz band is the native core's (nec_case
+// with Debian's nec2c), field for field. Typed texts the run reads
+// otherwise than a number alone ("14,2", " 14.2 ") are simulated as the
+// beam the run designs.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import vm from 'node:vm';
+import { groundFields, requestFor } from '../../web/controls.js';
+import { coreOf, runEngine, simulateCase } from '../../web/core.js';
 
-const [workerPath, programPath, enginePath, studyPath, necDeck] = process.argv.slice(2);
-const context = vm.createContext({ TextEncoder, TextDecoder, WebAssembly, performance });
-vm.runInContext(readFileSync(workerPath, 'utf8'), context);
-const exports = context.programExports(new WebAssembly.Module(readFileSync(programPath)));
+const [programPath, enginePath, studyPath, necCase] = process.argv.slice(2);
+const core = coreOf(new WebAssembly.Module(readFileSync(programPath)));
 const engine = new WebAssembly.Module(readFileSync(enginePath));
-
-// The decks the page asks for, with the options it asked them with.
-const decks = [];
-let typedAt = null;
-const text = (pointer, size) => new TextDecoder().decode(new Uint8Array(exports.memory.buffer, pointer, size));
-const program = {
-  memory: exports.memory,
-  simulation_text(slot, size) {
-    const pointer = exports.simulation_text(slot, size);
-    if (slot === 0) typedAt = { pointer, size };
-    return pointer;
-  },
-  simulation_deck(...options) {
-    const typed = text(typedAt.pointer, typedAt.size);
-    const pointer = exports.simulation_deck(...options);
-    const memory = new Uint8Array(exports.memory.buffer);
-    decks.push({ typed, options, deck: new TextDecoder().decode(memory.subarray(pointer, memory.indexOf(0, pointer))) });
-    return pointer;
-  },
-  simulation_sweep: () => exports.simulation_sweep(),
-  simulation_pattern: () => exports.simulation_pattern(),
-  simulation_forward_back: () => exports.simulation_forward_back(),
-};
+// The request the page makes for free space and 2 mm wire.
+const simulate = (typed) => simulateCase(core, requestFor(typed, { ...groundFields('free'), diameter_mm: 2 }), (deck) => runEngine(engine, deck));
 
 const [header, ...rows] = readFileSync(studyPath, 'utf8').trim().split('\n').map((line) => line.split('\t'));
-const column = (row, name) => row[header.indexOf(name)];
+const column = (row, name) => {
+  if (!header.includes(name)) throw new Error(`${studyPath} has no column ${name}`);
+  return row[header.indexOf(name)];
+};
 const studied = rows.filter((row) => column(row, 'environment') === 'free' && column(row, 'segments') === '51' &&
   column(row, 'diameter_mm') === '2');
 
+// The table's columns and where the page's result holds each.
+const figures = {
+  r_ohm: (r) => r.feed.r, x_ohm: (r) => r.feed.x, swr_50: (r) => r.feed.swr50, swr_70: (r) => r.feed.swr70,
+  gain_dbi: (r) => r.lobe.gain_dbi, front_to_back_db: (r) => r.lobe.front_back_db, elevation_deg: (r) => r.lobe.elevation_deg,
+  minimum_mhz: (r) => r.minimum.mhz, minimum_swr_50: (r) => r.minimum.swr, minimum_gain_dbi: (r) => r.minimum.gain_dbi,
+  minimum_front_to_back_db: (r) => r.minimum.front_back_db,
+  below_2_from_mhz: (r) => r.span?.low, below_2_to_mhz: (r) => r.span?.high,
+};
+// A value printed with as many decimals as the table's text has.
+const printedAs = (value, text) => (value === undefined ? '' : value.toFixed(text.split('.')[1]?.length ?? 0));
+
 const failures = [];
 const check = (ok, what) => { if (!ok) failures.push(what); };
-console.log('band     R       X      SWR   gain  F/B    minimum MHz (study)      F\u2032 MHz   its minimum');
+console.log('band    R       X     SWR50 SWR70 gain  F/B    minimum MHz SWR  gain   F/B   below 2            F\u2032 MHz   its minimum');
 for (const row of studied) {
   const band = column(row, 'band_mhz');
-  const page = context.simulate(program, engine, band, 'free', '2');
+  const page = await simulate(band);
   if (page.state !== 'done') { failures.push(`${band}: ${page.reason}`); continue; }
-  const shown = { r_ohm: page.r, x_ohm: page.x, swr_50: page.swr50, gain_dbi: page.gain, front_to_back_db: page.frontBack };
-  for (const [name, value] of Object.entries(shown)) {
-    check(value.toFixed(2) === column(row, name), `${band}: ${name} ${value.toFixed(2)}, the study ${column(row, name)}`);
+  const shown = Object.fromEntries(Object.entries(figures).map(([name, of]) => [name, printedAs(of(page), column(row, name))]));
+  for (const [name, text] of Object.entries(shown)) {
+    check(text === column(row, name), `${band}: ${name} ${text || 'none'}, the study ${column(row, name) || 'none'}`);
   }
-  const minimum = Number(column(row, 'minimum_mhz'));
-  check(Math.abs(page.minimum.mhz / minimum - 1) <= 0.0005, `${band}: the minimum at ${page.minimum.mhz} MHz, the study ${minimum}`);
-  if (page.centre.text === null) { failures.push(`${band}: no frequency centres the minimum: ${page.centre.reason}`); continue; }
-  const centred = context.simulate(program, engine, page.centre.text, 'free', '2');
-  const centredAt = centred.minimum?.mhz;
-  check(centred.state === 'done' && Math.abs(centredAt / Number(band) - 1) < 0.001,
-    `${band}: designed for ${page.centre.text} MHz, the minimum at ${centredAt} MHz`);
-  console.log(`${band.padEnd(6)} ${page.r.toFixed(2).padStart(6)} ${page.x.toFixed(2).padStart(7)} ${page.swr50.toFixed(2)} ` +
-    `${page.gain.toFixed(2)} ${page.frontBack.toFixed(2).padStart(5)}  ${page.minimum.mhz.toFixed(4).padStart(9)} (${minimum.toFixed(3)})` +
-    `  ${page.centre.text.padStart(9)}  ${centredAt?.toFixed(4)} (${((centredAt / Number(band) - 1) * 100).toFixed(3)} %)`);
+  let centred = null;
+  if (page.centre.text === null) {
+    failures.push(`${band}: no frequency centres the minimum: ${page.centre.reason}`);
+  } else {
+    centred = await simulate(page.centre.text);
+    check(centred.state === 'done' && Math.abs(centred.minimum.mhz / Number(band) - 1) < 0.001,
+      `${band}: designed for ${page.centre.text} MHz, the minimum at ${centred.minimum?.mhz} MHz`);
+  }
+  const s = (name, width) => shown[name].padStart(width);
+  console.log(`${band.padEnd(6)} ${s('r_ohm', 6)} ${s('x_ohm', 7)} ${s('swr_50', 5)} ${s('swr_70', 5)} ${s('gain_dbi', 5)} ` +
+    `${s('front_to_back_db', 5)}  ${s('minimum_mhz', 9)} ${s('minimum_swr_50', 5)} ${s('minimum_gain_dbi', 5)} ` +
+    `${s('minimum_front_to_back_db', 5)}  ${s('below_2_from_mhz', 7)}-${s('below_2_to_mhz', 7)}  ` +
+    `${(page.centre.text ?? '-').padStart(9)}  ${centred?.minimum?.mhz.toFixed(4) ?? '-'}` +
+    `${centred ? ` (${((centred.minimum.mhz / Number(band) - 1) * 100).toFixed(3)} %)` : ''}`);
 }
 
-// nec_deck's command line for the options the page gave the module.
-const patterns = [[], ['--hemisphere'], ['--forward-back']];
-let same = 0;
-for (const { typed, options: [height, diameter, from, step, count, pattern, elevation], deck } of decks) {
-  const words = ['--diameter', String(diameter), ...(height > 0 ? ['--height', String(height)] : []),
-    '--frequencies', String(from), String(step), String(count), ...patterns[pattern], ...(pattern === 2 ? [String(elevation)] : []), typed];
-  const written = execFileSync(necDeck, words, { encoding: 'utf8' });
-  if (written === deck) same++;
-  else if (failures.length < 20) failures.push(`nec_deck ${words.join(' ')} writes another deck than the page's`);
+// The page's core against the native one, on the same request.
+const page = await simulate('14.2');
+const native = JSON.parse(execFileSync(necCase, ['--diameter', '2', '--sweep', '-10', '0.1', '201', '14.2'], { encoding: 'utf8' }));
+const differing = Object.keys({ ...page, ...native }).filter((key) => JSON.stringify(page[key]) !== JSON.stringify(native[key]));
+check(differing.length === 0, `14.2: the page's result differs from nec_case's in ${differing.join(', ')}`);
+
+// What the run designs for a typed text is what the page simulates.
+for (const [typed, designed] of [['14,2', '14'], [' 14.2 ', '14.2'], ['14.2 MHz', '14.2']]) {
+  const result = await simulate(typed);
+  check(result.state === 'done' && String(Number(result.design_mhz.toPrecision(6))) === designed,
+    `"${typed}": simulated ${result.state === 'done' ? `${result.design_mhz} MHz` : `not at all (${result.reason})`}, the run designs ${designed} MHz`);
 }
-console.log(`simulation figures: ${studied.length} bands against docs/performance.tsv, ${same} of ${decks.length} page decks as nec_deck writes them`);
+console.log(`simulation figures: ${studied.length} bands against docs/performance.tsv, 14.2 MHz against nec_case, ` +
+  `${failures.length} failures`);
 for (const failure of failures) console.log(`simulation figures: FAILED: ${failure}`);
 process.exit(failures.length === 0 && studied.length === 11 ? 0 : 1);

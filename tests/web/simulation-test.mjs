@@ -2,9 +2,10 @@
 // Chromium as engines.mjs opens it: from disk, every request but the page's
 // own refused, the page's errors heard:
 //   node simulation-test.mjs PAGE CASES SHOTS [--bench]
-// CASES holds the golden transcripts (NAME.in, NAME.out). Types 14.2 and waits for the panel, types 0
-// and "fourteen" for the sentence, switches the ground and the wire, designs
-// the frequency the panel proposes; screenshots at 360x740 (light and dark)
+// CASES holds the golden transcripts (NAME.in, NAME.out). Types 14.2 and waits for the panel, types 0,
+// "fourteen" and 100000 for the sentence, "14,2" and " 14.2 " for the beam
+// the run designed, switches the ground and the wire, designs the frequency
+// the panel proposes; screenshots at 360x740 (light and dark)
 // and 1280x800 go to SHOTS. With --bench it times submit to a finished
 // simulation, submit to the transcript on screen, and the page's load, and
 // reports them (a busy machine is slower: no limit is set on them).
@@ -136,7 +137,28 @@ for (const typed of ['0', 'fourteen']) {
     check(/^This design cannot be simulated: .+\.$/.test(result.text.trim()), `${typed}: the sentence is "${result.text}"`);
   }
 }
+// Wires too small for the thin-wire model: the plain words first, the detail after.
+await type('100000');
+const small = await simulated('100000');
+if (small) {
+  check(small.state === 'unmodelled' && small.plots === 0, `100000: state ${small.state}, ${small.plots} plots`);
+  check(/^This design cannot be simulated: too small to model: .+\.$/.test(small.text.trim()), `100000: the sentence is "${small.text}"`);
+}
 await tab.screenshot(join(shots, 'simulation-360x740-unmodelled.png'));
+
+// The beam the run designed is the one simulated: "14,2" designs 14.0 MHz,
+// with the comma's hint beside it; blanks around 14.2 are no part of it.
+for (const [typed, designed] of [['14,2', '14'], [' 14.2 ', '14.2']]) {
+  await type(typed);
+  const result = await simulated(JSON.stringify(typed));
+  if (result) {
+    const at = result.state === 'done' ? String(Number(Number(result.designMhz).toPrecision(6))) : result.state;
+    check(at === designed, `${JSON.stringify(typed)}: simulated at ${at}, the run designed ${designed} MHz (${result.text})`);
+    check(result.text.includes(`At ${designed} MHz the feed impedance`), `${JSON.stringify(typed)}: the words are "${result.text}"`);
+  }
+  const hinted = await tab.evaluate(() => (document.getElementById('hint').hidden ? '' : document.getElementById('hint').textContent));
+  check(typed !== '14,2' || hinted.includes('type 14.2 for 14.2 MHz'), `14,2: the hint is "${hinted}"`);
+}
 
 if (flag === '--bench') {
   const loads = [];

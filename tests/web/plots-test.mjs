@@ -1,0 +1,81 @@
+// The panel's plots and sentences (web/plots.js) as pure functions of one
+// result of the core, under node's test runner:
+//   node --test plots-test.mjs
+// The fixture is a result of 14.2 MHz in free space, cut to four sweep
+// points and four directions, with the SWR against 70 ohms unlike the one
+// against 50 ohms so that a swap shows.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { escaped, svg } from '../../web/markup.js';
+import { figuresOf, impedanceWords, patternPlot, sentences, swrPlot } from '../../web/plots.js';
+
+const fixture = JSON.parse(readFileSync(new URL('fixtures/result-14.2.json', import.meta.url), 'utf8'));
+const withFeed = (feed) => ({ ...fixture, feed: { ...fixture.feed, ...feed } });
+// The path of class `name` in a plot, as its points' y.
+const heights = (plot, name) => plot.match(new RegExp(`class="${name}" d="([^"]*)"`))[1].split(/[ML]/).filter(Boolean)
+  .map((point) => Number(point.trim().split(' ')[1]));
+
+test('the reactance keeps its own sign, and none is shown for none', () => {
+  for (const [x, words] of [[-50.029, '51.50 \u2212 j50.03\u00a0\u03a9'], [50.029, '51.50 + j50.03\u00a0\u03a9'],
+    [0, '51.50 + j0.00\u00a0\u03a9'], [-0.001, '51.50 \u2212 j0.00\u00a0\u03a9']]) {
+    assert.equal(impedanceWords(51.5, x), words, `x = ${x}`);
+    assert.ok(sentences(withFeed({ x })).feed.includes(`is ${words}:`), `x = ${x}: ${sentences(withFeed({ x })).feed}`);
+  }
+});
+
+test('the SWR against 50 ohms and against 70 ohms each where it is said and carried', () => {
+  const words = sentences(fixture);
+  // No breaking space between a number and its ohms, where the line may wrap.
+  assert.match(words.feed, /^At 14\.2 MHz the feed impedance is .*an SWR of 2\.70 against 50\u00a0\u03a9 coax \(2\.60 against 70\u00a0\u03a9\)/);
+  assert.doesNotMatch(Object.values(words).filter((text) => typeof text === 'string').join(' '), /\d+ \u03a9/);
+  const figures = figuresOf(fixture);
+  assert.equal(figures.designSwr, 2.7);
+  assert.equal(figures.designSwr70, 2.6);
+  assert.equal(figures.centreMhz, '13.7473');
+  const plot = swrPlot(fixture);
+  // 1 to 5 over y 170 to 12: SWR 2.7 at 102.85, 2.6 at 106.8.
+  assert.equal(heights(plot, 'swr50')[1], 102.8);
+  assert.equal(heights(plot, 'swr70')[1], 106.8);
+  assert.match(plot, /aria-label="SWR against frequency from 12\.780 to 15\.620 MHz: lowest 1\.30 at 14\.601 MHz, 2\.70 at the design frequency"/);
+});
+
+test('the minimum, the span and the centring in words', () => {
+  const words = sentences(fixture);
+  assert.equal(words.minimum, 'The lowest SWR, 1.30, lies at 14.601 MHz (+2.8 %), with a gain of 6.00 dBi and front-to-back 10.10 dB.' +
+    ' The SWR is below 2 from 14.370 to 15.100 MHz.');
+  assert.deepEqual(words.centre, { words: 'To centre the SWR minimum on 14.2 MHz, design for 13.7473 MHz. ', text: '13.7473' });
+  const open = sentences({ ...fixture, span: { ...fixture.span, low_open: true }, centre: { text: null, reason: 'the designs tried put it no nearer than 14.3 MHz' } });
+  assert.match(open.minimum, /from below 14\.370 to 15\.100 MHz\.$/);
+  assert.deepEqual(open.centre, { words: 'No design centres the SWR minimum on 14.2 MHz: the designs tried put it no nearer than 14.3 MHz.', text: null });
+  assert.match(sentences({ ...fixture, span: null }).minimum, /does not fall below 2 within 10 %\.$/);
+});
+
+test('the pattern goes once round and back to its start, toward the director up', () => {
+  const plot = patternPlot(fixture);
+  assert.match(plot, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" class="plot pattern" viewBox="0 0 400 300" role="img" aria-label="Azimuth pattern at 0\u00b0 elevation: 5\.10 dBi toward the director, front-to-back 6\.20 dB">/);
+  const outline = plot.match(/class="lobe" d="([^"]*)"/)[1];
+  assert.equal(outline.split(/[ML]/).filter(Boolean).length, fixture.azimuth.length + 1);
+  // 5.1 dBi on an outer ring of 10 dBi, 30 dB deep: 0.837 of the radius up from the centre.
+  assert.ok(outline.startsWith('M200.0 49.6'), outline);
+});
+
+test('a design that cannot be modelled says so first, the detail after, and carries no figures', () => {
+  const result = { state: 'unmodelled', reason: 'too small to model: the wire is 2 mm thick and the elements 0.0 m long' };
+  assert.equal(sentences(result).status,
+    'This design cannot be simulated: too small to model: the wire is 2 mm thick and the elements 0.0 m long.');
+  assert.deepEqual(figuresOf(result), {});
+});
+
+test('over ground the source names the height and the ground', () => {
+  assert.match(sentences({ ...fixture, ground: 'average', height_m: 10.56 }).source, /2 mm copper wire, 10\.6 m over average ground\./);
+  const asked = { height_wavelengths: 0.5 };
+  assert.match(sentences({ ...fixture, ground: 'average', height_m: null }, asked).source, /2 mm copper wire, half a wavelength over average ground\./);
+  assert.match(sentences(fixture).source, /2 mm copper wire, free space\./);
+});
+
+test('markup escapes what would end an attribute or begin an element', () => {
+  assert.equal(escaped('a<b & "c"'), 'a&lt;b &amp; &quot;c&quot;');
+  assert.equal(svg('text', { x: 1, 'aria-label': '"<' }, 'R < 5 & X'), '<text x="1" aria-label="&quot;&lt;">R &lt; 5 &amp; X</text>');
+  assert.equal(svg('line', { x1: 0 }), '<line x1="0"/>');
+});

@@ -1,0 +1,50 @@
+// The simulation core in the program's module, driven from JavaScript: the
+// request goes in as JSON, the core answers with a batch of decks or the
+// result; each deck's nec2c output (or standard error) goes back by its
+// index, in whatever order the decks end. Only decks, nec2c's files and the
+// one result cross between C++ and JavaScript.
+import { instantiate } from './wasi.js';
+
+export class Cancelled extends Error {}
+
+// The program's module, for the core's exports; none of them reads or
+// writes a stream, but the module imports WASI all the same.
+export const coreOf = (program) => instantiate(program, { args: ['quentravolis'] }).instance.exports;
+
+function hand(core, bytes) {
+  const pointer = core.case_text(bytes.length);
+  new Uint8Array(core.memory.buffer, pointer, bytes.length).set(bytes);
+}
+function step(core, pointer) {
+  const memory = new Uint8Array(core.memory.buffer);
+  return JSON.parse(new TextDecoder().decode(memory.subarray(pointer, memory.indexOf(0, pointer))));
+}
+
+// The result of one request. runDeck(deck, index) returns, or resolves to,
+// { status, bytes }; `wanted()` turns false when a newer request has taken
+// the core, and then nothing more is handed to it.
+export async function simulateCase(core, request, runDeck, wanted = () => true) {
+  hand(core, new TextEncoder().encode(JSON.stringify(request)));
+  let now = step(core, core.case_start());
+  while (now.decks) {
+    await Promise.all(now.decks.map(async (deck, index) => {
+      const { status, bytes } = await runDeck(deck, index);
+      if (!wanted()) throw new Cancelled();
+      hand(core, bytes);
+      core.case_give(index, status);
+    }));
+    now = step(core, core.case_next());
+  }
+  return now.result;
+}
+
+// One run of nec2c, `nec2c -ideck.nec -odeck.out` in a folder holding the
+// deck alone: its output file, or its exit status and standard error.
+export function runEngine(engine, deck) {
+  const files = { 'deck.nec': new TextEncoder().encode(deck) };
+  const { host, instance } = instantiate(engine, { args: ['nec2c', '-ideck.nec', '-odeck.out'], files });
+  const { status, stderr } = host.run(instance);
+  if (status !== 0) return { status, bytes: stderr };
+  if (!files['deck.out']) return { status: 1, bytes: new TextEncoder().encode('nec2c wrote no output file') };
+  return { status: 0, bytes: files['deck.out'] };
+}

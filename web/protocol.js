@@ -1,0 +1,40 @@
+// The messages between the page and its workers, as one table that both
+// sides build and read them by. Every message is { kind, ...fields }.
+//
+// The page starts one coordinator, which holds the program's module and
+// runs the simulation core in it, and a pool of engine workers, each running
+// nec2c's module on one deck at a time; each engine worker is joined to the
+// coordinator by a MessageChannel of its own, so that decks and outputs
+// never pass through the page.
+//
+//   page -> coordinator   start { program, ports }   simulate { id, request }
+//   coordinator -> page   result { id, result }
+//   page -> engine        engine { engine, port }
+//   coordinator -> engine deck { id, index, deck }              (on the port)
+//   engine -> coordinator output { id, index, status, bytes }   (on the port)
+//
+// `id` numbers the page's requests; a newer one cancels every deck of an
+// older one that no engine has begun. `status` 0: `bytes` are nec2c's
+// output file; else nec2c's exit status, `bytes` its standard error.
+export const message = {
+  start: (program, ports) => ({ kind: 'start', program, ports }),
+  simulate: (id, request) => ({ kind: 'simulate', id, request }),
+  result: (id, result) => ({ kind: 'result', id, result }),
+  engine: (engine, port) => ({ kind: 'engine', engine, port }),
+  deck: (id, index, deck) => ({ kind: 'deck', id, index, deck }),
+  output: (id, index, status, bytes) => ({ kind: 'output', id, index, status, bytes }),
+};
+
+// Calls handlers[data.kind](data); a message of another kind is a fault of
+// the page's own, said once in the console rather than lost.
+export function dispatch(handlers) {
+  return ({ data }) => {
+    const handler = handlers[data?.kind];
+    if (handler) handler(data);
+    else console.error(`quentravolis: no handler for a message of kind ${data?.kind}`);
+  };
+}
+
+// Engine workers for a machine: one per core it says it has, at least 2,
+// at most 12.
+export const poolSize = (cores) => Math.min(12, Math.max(2, Number.isInteger(cores) ? cores : 2));

@@ -1,0 +1,102 @@
+// The page's workers, one source for both kinds (web/protocol.js says who
+// talks to whom): the coordinator runs the simulation core in the program's
+// module and hands each batch's decks to the engine workers, a deck to each
+// free one; an engine worker runs nec2c's module on one deck at a time.
+// The core runs here rather than in the page because reading nec2c's output
+// of the hemisphere, some 4 MB of text, takes the core 80 to 90 ms (node,
+// 14.2 MHz), and in the page that would be a key press waiting.
+import { dispatch, message } from './protocol.js';
+import { Cancelled, coreOf, runEngine, simulateCase } from './core.js';
+
+// Decks to engines: a queue, and each engine port busy with at most one.
+export function deckPool(ports) {
+  const idle = [...ports];
+  const queue = [];
+  const busy = new Map();  // port -> job
+  const pump = () => {
+    while (idle.length > 0 && queue.length > 0) {
+      const job = queue.shift();
+      const port = idle.pop();
+      busy.set(port, job);
+      port.postMessage(message.deck(job.id, job.index, job.deck));
+    }
+  };
+  for (const port of ports) {
+    port.onmessage = dispatch({
+      output({ status, bytes }) {
+        const job = busy.get(port);
+        busy.delete(port);
+        idle.push(port);
+        if (!job.cancelled) job.resolve({ status, bytes });
+        pump();
+      },
+    });
+  }
+  return {
+    run(id, deck, index) {
+      return new Promise((resolve, reject) => {
+        queue.push({ id, deck, index, resolve, reject });
+        pump();
+      });
+    },
+    // Every deck of a request older than `id`: those waiting are dropped,
+    // those running end unheard.
+    cancelBefore(id) {
+      for (const job of [...queue, ...busy.values()]) {
+        if (job.id < id && !job.cancelled) {
+          job.cancelled = true;
+          job.reject(new Cancelled());
+        }
+      }
+      for (let at = queue.length - 1; at >= 0; at--) if (queue[at].cancelled) queue.splice(at, 1);
+    },
+  };
+}
+
+// The coordinator: one request at a time, the newest.
+function coordinate(program, ports) {
+  const pool = deckPool(ports);
+  let core = coreOf(program);
+  let current = 0;
+  return {
+    async simulate({ id, request }) {
+      current = id;
+      pool.cancelBefore(id);
+      let result;
+      try {
+        result = await simulateCase(core, request, (deck, index) => pool.run(id, deck, index), () => id === current);
+      } catch (error) {
+        if (error instanceof Cancelled) return;
+        // A module that failed outright says so, and is made anew.
+        core = coreOf(program);
+        result = { state: 'unmodelled', reason: `the simulation failed (${error})` };
+      }
+      if (id === current) self.postMessage(message.result(id, result));
+    },
+  };
+}
+
+// A module that traps (out of memory, say) answers as a failed run, so that
+// the core says why rather than the page waiting for ever.
+function serveEngine(engine, port) {
+  port.onmessage = dispatch({
+    deck({ id, index, deck }) {
+      let run;
+      try {
+        run = runEngine(engine, deck);
+      } catch (error) {
+        run = { status: -1, bytes: new TextEncoder().encode(`nec2c's module failed: ${error}`) };
+      }
+      port.postMessage(message.output(id, index, run.status, run.bytes), [run.bytes.buffer]);
+    },
+  });
+}
+
+if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
+  let coordinator = null;
+  self.onmessage = dispatch({
+    start({ program, ports }) { coordinator = coordinate(program, ports); },
+    simulate(data) { coordinator.simulate(data); },
+    engine({ engine, port }) { serveEngine(engine, port); },
+  });
+}
