@@ -420,52 +420,62 @@ void Case::next() {
   failures_.assign(batch_.size(), std::nullopt);
 }
 
+namespace {
+
+void write_span(JsonWriter& json, const std::optional<Span>& span) {
+  if (!span) {
+    json.null();
+    return;
+  }
+  json.object().field("low", span->low.mhz).field("high", span->high.mhz);
+  json.key("low_open").boolean(span->low.beyond_sweep).key("high_open").boolean(span->high.beyond_sweep);
+  json.end_object();
+}
+
+}  // namespace
+
 std::string to_json(const Result& result, const CaseOptions& options) {
-  if (!result.done) return "{\"state\":\"unmodelled\",\"reason\":" + json_text(result.reason) + "}";
-  std::string json = "{\"state\":\"done\"";
-  json += ",\"design_mhz\":" + json_number(result.design_mhz);
-  json += ",\"shown_mhz\":" + (result.shown_mhz.empty() ? std::string("null") : json_text(result.shown_mhz));
-  json += ",\"target_mhz\":" + json_number(result.target_mhz);
-  json += ",\"diameter_mm\":" + json_number(options.diameter_mm);
-  json += ",\"ground\":" + json_text(name_of(options.ground));
-  json += ",\"height_m\":" + (options.height_m ? json_number(*options.height_m) : std::string("null"));
-  json += ",\"feed\":{\"r\":" + json_number(result.feed.resistance) + ",\"x\":" + json_number(result.feed.reactance) +
-          ",\"swr50\":" + json_number(result.swr50) + ",\"swr70\":" + json_number(result.swr70) + "}";
-  json += ",\"lobe\":{\"elevation_deg\":" + json_number(result.elevation_deg) + ",\"azimuth_deg\":" +
-          json_number(result.azimuth_deg) + ",\"gain_dbi\":" + json_number(result.gain_dbi) + ",\"front_back_db\":" +
-          json_number(result.front_back_db) + "}";
-  json += ",\"azimuth\":[";
-  for (std::size_t at = 0; at < result.azimuth.size(); ++at)
-    json += (at ? ",[" : "[") + json_number(result.azimuth[at].first) + "," + json_number(result.azimuth[at].second) + "]";
-  json += "],\"elevation\":[";
-  for (std::size_t at = 0; at < result.elevation.size(); ++at) {
-    const auto& cut = result.elevation[at];
-    json += (at ? ",[" : "[") + json_number(cut.degrees) + "," + json_number(cut.forward_dbi) + "," + json_number(cut.back_dbi) + "]";
+  JsonWriter json;
+  json.object();
+  if (!result.done) {
+    json.key("state").text("unmodelled").key("reason").text(result.reason).end_object();
+    return json.written();
   }
-  json += "],\"sweep\":[";
-  for (std::size_t at = 0; at < result.sweep.size(); ++at) {
-    const FeedPoint& point = result.sweep[at];
-    json += (at ? ",[" : "[") + json_number(point.mhz) + "," + json_number(point.swr50) + "," + json_number(point.swr70) + "," +
-            json_number(point.resistance) + "," + json_number(point.reactance) + "]";
-  }
-  json += "],\"span\":";
-  if (result.span)
-    json += "{\"low\":" + json_number(result.span->low.mhz) + ",\"high\":" + json_number(result.span->high.mhz) +
-            ",\"low_open\":" + (result.span->low.beyond_sweep ? "true" : "false") +
-            ",\"high_open\":" + (result.span->high.beyond_sweep ? "true" : "false") + "}";
-  else
-    json += "null";
-  json += ",\"minimum\":{\"mhz\":" + json_number(result.minimum_mhz) + ",\"swr\":" + json_number(result.minimum_swr) +
-          ",\"gain_dbi\":" + json_number(result.minimum_gain_dbi) + ",\"front_back_db\":" +
-          json_number(result.minimum_front_back_db) + ",\"r\":" + json_number(result.minimum_feed.resistance) + ",\"x\":" +
-          json_number(result.minimum_feed.reactance) + ",\"at_edge\":" + (result.minimum_at_edge ? "true" : "false") + "}";
-  if (result.centre_text)
-    json += ",\"centre\":{\"text\":" + json_text(*result.centre_text) + ",\"minimum_mhz\":" +
-            json_number(result.centre_minimum_mhz) + "}";
-  else
-    json += ",\"centre\":{\"text\":null,\"reason\":" + json_text(result.centre_reason) + "}";
-  json += format(",\"decks\":%d,\"frequencies\":%d}", result.decks, result.frequencies);
-  return json;
+  json.key("state").text("done").field("design_mhz", result.design_mhz).key("shown_mhz");
+  if (result.shown_mhz.empty()) json.null();
+  else json.text(result.shown_mhz);
+  json.field("target_mhz", result.target_mhz).field("diameter_mm", options.diameter_mm);
+  json.key("ground").text(name_of(options.ground)).key("height_m");
+  // Over ground the height in metres however it was asked, and in wavelengths when so asked.
+  if (options.height_m) json.number(*options.height_m);
+  else if (options.height_wavelengths) json.number(*options.height_wavelengths * light_metres_mhz / result.design_mhz);
+  else json.null();
+  json.key("height_wavelengths");
+  if (options.height_wavelengths) json.number(*options.height_wavelengths);
+  else json.null();
+  json.key("feed").object().field("r", result.feed.resistance).field("x", result.feed.reactance);
+  json.field("swr50", result.swr50).field("swr70", result.swr70).end_object();
+  json.key("lobe").object().field("elevation_deg", result.elevation_deg).field("azimuth_deg", result.azimuth_deg);
+  json.field("gain_dbi", result.gain_dbi).field("front_back_db", result.front_back_db).end_object();
+  json.key("azimuth").list();
+  for (const auto& [phi, gain] : result.azimuth) json.row({phi, gain});
+  json.end_list().key("elevation").list();
+  for (const auto& cut : result.elevation) json.row({cut.degrees, cut.forward_dbi, cut.back_dbi});
+  json.end_list().key("sweep").list();
+  for (const FeedPoint& point : result.sweep)
+    json.row({point.mhz, point.swr50, point.swr70, point.resistance, point.reactance});
+  json.end_list().key("span");
+  write_span(json, result.span);
+  json.key("minimum").object().field("mhz", result.minimum_mhz).field("swr", result.minimum_swr);
+  json.field("gain_dbi", result.minimum_gain_dbi).field("front_back_db", result.minimum_front_back_db);
+  json.field("r", result.minimum_feed.resistance).field("x", result.minimum_feed.reactance);
+  json.key("at_edge").boolean(result.minimum_at_edge).end_object();
+  json.key("centre").object().key("text");
+  if (result.centre_text) json.text(*result.centre_text).field("minimum_mhz", result.centre_minimum_mhz);
+  else json.null().key("reason").text(result.centre_reason);
+  json.end_object();
+  json.field("decks", result.decks).field("frequencies", result.frequencies).end_object();
+  return json.written();
 }
 
 }  // namespace quentravolis::simulation

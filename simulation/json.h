@@ -1,31 +1,39 @@
-// The two JSON values the core's records are made of, for the page.
+// JSON for the core's records, for the page: a writer that keeps its own
+// commas, each step one call out of line, so that a record of many fields
+// stays small code.
 #pragma once
 
-#include <cmath>
 #include <string>
+#include <initializer_list>
 #include <string_view>
-
-#include "simulation/printf.h"
 
 namespace quentravolis::simulation {
 
 // A number to its last bit, or null for what JSON cannot hold.
-inline std::string json_number(double value) { return std::isfinite(value) ? format("%.17g", value) : "null"; }
-
+std::string json_number(double value);
 // A string, its quotes, backslashes and control characters escaped.
-inline std::string json_text(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += format("\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string json_text(std::string_view text);
+
+class JsonWriter {
+ public:
+  JsonWriter& object();  // {
+  JsonWriter& list();    // [
+  JsonWriter& end_object();
+  JsonWriter& end_list();
+  JsonWriter& key(const char* name);  // "name": inside an object
+  JsonWriter& number(double value);
+  JsonWriter& text(std::string_view value);
+  JsonWriter& boolean(bool value);
+  JsonWriter& null();
+  // A number under `name`, and a row of numbers as a list.
+  JsonWriter& field(const char* name, double value);
+  JsonWriter& row(std::initializer_list<double> values);
+  const std::string& written() const { return out_; }
+
+ private:
+  void separate();
+  std::string out_;
+  bool after_value_ = false;
+};
 
 }  // namespace quentravolis::simulation

@@ -22,8 +22,6 @@
 namespace {
 
 namespace simulation = quentravolis::simulation;
-using simulation::json_number;
-using simulation::json_text;
 
 // A command's exports run its constructors before each call and its
 // destructors after it: what outlives a call is made once and never freed.
@@ -42,7 +40,8 @@ const char* answer(std::string json) {
 }
 
 const char* refused(std::string_view reason) {
-  return answer("{\"state\":\"refused\",\"reason\":" + json_text(reason) + "}");
+  simulation::JsonWriter json;
+  return answer(json.object().key("state").text("refused").key("reason").text(reason).end_object().written());
 }
 
 // The design of the typed text handed in, as the run computes it; none
@@ -56,11 +55,12 @@ std::optional<quentravolis::Dimensions> design_typed() {
   return design.value;
 }
 
-std::string row_json(const simulation::CutRow& row, std::string_view wire) {
-  return "{\"wire\":" + json_text(wire) + ",\"name\":" + json_text(row.name) +
-         ",\"length_m\":" + json_number(row.exact_m) + ",\"cut_m\":" + json_number(row.cut_m) +
-         ",\"length_text\":" + json_text(simulation::feet_inches(row.exact_m) + " · " + simulation::metres_text(row.exact_m)) +
-         ",\"cut_text\":" + json_text(simulation::feet_inches(row.cut_m) + " · " + simulation::metres_text(row.cut_m)) + "}";
+void write_row(simulation::JsonWriter& json, const simulation::CutRow& row, const char* wire) {
+  json.object().key("wire").text(wire).key("name").text(row.name);
+  json.field("length_m", row.exact_m).field("cut_m", row.cut_m);
+  json.key("length_text").text(simulation::feet_inches(row.exact_m) + " · " + simulation::metres_text(row.exact_m));
+  json.key("cut_text").text(simulation::feet_inches(row.cut_m) + " · " + simulation::metres_text(row.cut_m));
+  json.end_object();
 }
 
 }  // namespace
@@ -78,9 +78,13 @@ extern "C" __attribute__((export_name("yard_cut_list"))) const char* yard_cut_li
   if (!design) return refused("no design to cut");
   if (!(allowance_m >= 0) || !std::isfinite(allowance_m)) return refused("the allowance must be 0 or more");
   const simulation::CutList cut = simulation::cut_list(*design, allowance_m);
-  return answer("{\"state\":\"done\",\"design_mhz\":" + json_number(cut.design_mhz) + ",\"rows\":[" +
-                row_json(cut.leg_a, "leg-a") + "," + row_json(cut.leg_b, "leg-b") + "," +
-                row_json(cut.director, "director") + "," + row_json(cut.spacing, "spacing") + "]}");
+  simulation::JsonWriter json;
+  json.object().key("state").text("done").field("design_mhz", cut.design_mhz).key("rows").list();
+  write_row(json, cut.leg_a, "leg-a");
+  write_row(json, cut.leg_b, "leg-b");
+  write_row(json, cut.director, "director");
+  write_row(json, cut.spacing, "spacing");
+  return answer(json.end_list().end_object().written());
 }
 
 // The trim of the typed design, cut with `allowance_m`, whose minimum was
@@ -94,13 +98,13 @@ extern "C" __attribute__((export_name("yard_trim"))) const char* yard_trim(doubl
     return refused("the measured and the wanted frequency must be more than 0 MHz");
   const simulation::CutList cut = simulation::cut_list(*design, allowance_m);
   const simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz);
-  return answer("{\"state\":\"done\",\"factor\":" + json_number(trim.factor) + ",\"leg_cm\":" +
-                json_number(trim.leg_cm) + ",\"director_cm\":" + json_number(trim.director_cm) +
-                ",\"spacing_cm\":" + json_number(trim.spacing_cm) + ",\"redesign_mhz\":" +
-                json_number(trim.design_mhz) + ",\"advice\":" + json_text(trim.advice) +
-                ",\"wires\":{\"leg_m\":" + json_number(cut.leg_a.exact_m * trim.factor) + ",\"director_m\":" +
-                json_number(cut.director.exact_m * trim.factor) + ",\"spacing_m\":" +
-                json_number(cut.spacing.exact_m) + "}}");
+  simulation::JsonWriter json;
+  json.object().key("state").text("done").field("factor", trim.factor).field("leg_cm", trim.leg_cm);
+  json.field("director_cm", trim.director_cm).field("spacing_cm", trim.spacing_cm);
+  json.field("redesign_mhz", trim.design_mhz).key("advice").text(trim.advice);
+  json.key("wires").object().field("leg_m", cut.leg_a.exact_m * trim.factor);
+  json.field("director_m", cut.director.exact_m * trim.factor).field("spacing_m", cut.spacing.exact_m);
+  return answer(json.end_object().end_object().written());
 }
 
 // The Touchstone file handed in, for a beam wanted at `target_mhz`: its
@@ -112,19 +116,19 @@ extern "C" __attribute__((export_name("yard_measured"))) const char* yard_measur
   const auto minimum = simulation::measured_minimum(points, target_mhz);
   if (const auto* why = std::get_if<std::string>(&minimum)) return refused(*why);
   const simulation::Minimum& least = std::get<simulation::Minimum>(minimum);
-  std::string json = "{\"state\":\"done\",\"minimum\":{\"mhz\":" + json_number(least.mhz) + ",\"swr\":" +
-                     json_number(least.swr) + "},\"span\":";
-  if (const auto span = simulation::measured_span(points, least.lowest))
-    json += "{\"low\":" + json_number(span->low.mhz) + ",\"high\":" + json_number(span->high.mhz) +
-            ",\"low_open\":" + (span->low.beyond_sweep ? "true" : "false") +
-            ",\"high_open\":" + (span->high.beyond_sweep ? "true" : "false") + "}";
-  else
-    json += "null";
-  json += ",\"points\":[";
-  for (std::size_t at = 0; at < points.size(); ++at)
-    json += (at ? ",[" : "[") + json_number(points[at].mhz) + "," + json_number(points[at].r) + "," +
-            json_number(points[at].x) + "," + json_number(points[at].swr50) + "]";
-  return answer(json + "]}");
+  simulation::JsonWriter json;
+  json.object().key("state").text("done");
+  json.key("minimum").object().field("mhz", least.mhz).field("swr", least.swr).end_object().key("span");
+  if (const auto span = simulation::measured_span(points, least.lowest)) {
+    json.object().field("low", span->low.mhz).field("high", span->high.mhz);
+    json.key("low_open").boolean(span->low.beyond_sweep).key("high_open").boolean(span->high.beyond_sweep);
+    json.end_object();
+  } else {
+    json.null();
+  }
+  json.key("points").list();
+  for (const auto& point : points) json.row({point.mhz, point.r, point.x, point.swr50});
+  return answer(json.end_list().end_object().written());
 }
 
 // A .s1p of the points handed in, a line "MHZ R X" each.
