@@ -1,13 +1,13 @@
 // The simulation panel under the drawing: every design simulated by nec2c
 // in the page's workers (web/worker.js), shown as the SWR over ±10 %, the
-// azimuth pattern and a few sentences (web/plots.js), with the element
+// azimuth pattern, over ground the elevation pattern, and a few sentences (web/plots.js), with the element
 // #simulated carrying the figures for a machine to read. The program's
 // figures never change with the panel's choices: only the simulation does.
 //   const panel = simulationPanel(container, programModule, engineModulePromise, workerSource, designAgain);
 //   panel.simulate(typed)  after each design
 import { dispatch, message, poolSize } from './protocol.js';
 import { requestFor, simulationControls } from './controls.js';
-import { figuresOf, patternPlot, sentences, swrPlot } from './plots.js';
+import { elevationPlot, figuresOf, patternPlot, sentences, swrPlot } from './plots.js';
 
 export function simulationPanel(container, program, engineReady, workerSource, designAgain) {
   const element = (name, attributes = {}, text) => {
@@ -17,7 +17,6 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     return made;
   };
   let current = 0;
-  let asked = null;  // the newest request
   let typedLast = null;
   const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); });
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
@@ -39,26 +38,34 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   });
 
   // The typed text goes to the core as typed: the program's own reader
-  // reads it there, as the run did.
+  // reads it there, as the run did. The last plots stay, dimmed, while the
+  // next simulation runs, so that nothing below them moves.
   function simulate(typed) {
     typedLast = typed;
     const id = ++current;
     container.hidden = false;
+    for (const name of Object.keys(simulated.dataset)) delete simulated.dataset[name];
+    const fields = controls.fields();
+    if (fields.refused) return said(fields.refused);
     simulated.dataset.state = 'running';
-    for (const name of Object.keys(simulated.dataset)) if (name !== 'state') delete simulated.dataset[name];
-    simulated.replaceChildren(element('p', { class: 'status' }, 'Simulating\u2026'));
-    asked = requestFor(typed, controls.fields());
-    const request = asked;
+    simulated.setAttribute('aria-busy', 'true');
+    if (!simulated.querySelector('svg')) simulated.replaceChildren(element('p', { class: 'status' }, 'Simulating\u2026'));
+    const request = requestFor(typed, fields);
     coordinator.then((worker) => worker.postMessage(message.simulate(id, request)));
   }
 
+  function said(words) {
+    simulated.dataset.state = 'unmodelled';
+    simulated.removeAttribute('aria-busy');
+    simulated.replaceChildren(element('p', { class: 'status' }, words));
+  }
+
   function show(result) {
+    const words = sentences(result);
+    if (result.state !== 'done') return said(words.status);
     simulated.dataset.state = result.state;
-    const words = sentences(result, asked);
-    if (result.state !== 'done') {
-      simulated.replaceChildren(element('p', { class: 'status' }, words.status));
-      return;
-    }
+    simulated.removeAttribute('aria-busy');
+    controls.designed(result.design_mhz);
     Object.assign(simulated.dataset, figuresOf(result));
     const centre = element('p', { class: 'centre' }, words.centre.words);
     if (words.centre.text !== null) {
@@ -66,9 +73,9 @@ export function simulationPanel(container, program, engineReady, workerSource, d
       button.addEventListener('click', () => designAgain(words.centre.text));
       centre.append(button);
     }
-    simulated.innerHTML = swrPlot(result) + patternPlot(result);
-    simulated.append(element('p', {}, words.feed), element('p', {}, words.minimum), centre,
-      element('p', { class: 'small' }, words.source));
+    simulated.innerHTML = swrPlot(result) + patternPlot(result) + (result.ground === 'free' ? '' : elevationPlot(result));
+    simulated.append(...(words.low ? [element('p', { class: 'low' }, words.low)] : []), element('p', {}, words.feed),
+      element('p', {}, words.minimum), centre, element('p', { class: 'small' }, words.source));
   }
 
   return { simulate };

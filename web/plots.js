@@ -12,13 +12,11 @@ export const frequencyWords = (value) => String(Number(value.toPrecision(6)));
 const ohms = '\u00a0\u03a9';
 // A reactance with its own sign: 51.50 − j50.03 Ω.
 export const impedanceWords = (r, x) => `${fixed(r, 2)} ${x < 0 ? '\u2212' : '+'} j${fixed(Math.abs(x), 2)}${ohms}`;
-// The height as it was asked: in metres, which the result holds, or in
-// wavelengths of the design frequency, which only the request does.
-const groundWords = (result, request) => {
-  if (result.ground === 'free') return 'free space';
-  const wavelengths = { 0.5: 'half a wavelength', 1: 'one wavelength' }[request.height_wavelengths] ?? `${request.height_wavelengths} wavelengths`;
-  return `${result.height_m === null ? wavelengths : `${fixed(result.height_m, 1)} m`} over ${result.ground} ground`;
-};
+// The height in metres, feet and wavelengths of the design frequency.
+const wavelengths = (result) => (result.height_m * result.design_mhz) / 299.792458;
+const groundWords = (result) => (result.ground === 'free' ? 'free space'
+  : `${fixed(result.height_m, 1)} m (${fixed(result.height_m / 0.3048, 1)} ft, ${fixed(wavelengths(result), 3)} \u03bb) ` +
+    `over ${result.ground} ground`);
 
 // The figures the element #simulated carries as data-* attributes.
 export function figuresOf(result) {
@@ -27,15 +25,16 @@ export function figuresOf(result) {
     designMhz: result.design_mhz, designSwr: result.feed.swr50, designSwr70: result.feed.swr70,
     resistance: result.feed.r, reactance: result.feed.x, minimumMhz: result.minimum.mhz, minimumSwr: result.minimum.swr,
     gainDbi: result.lobe.gain_dbi, frontBackDb: result.lobe.front_back_db,
+    ...(result.ground === 'free' ? {} : { heightM: result.height_m, takeoffDeg: result.lobe.elevation_deg }),
     ...(result.centre.text === null ? {} : { centreMhz: result.centre.text }),
   };
 }
 
 // The panel's words: the feed, the minimum, the centring (with the text of
 // the frequency to design instead, or null) and the source; or, for a
-// design that cannot be simulated, why, in the core's words. `request` is
-// what the core was asked.
-export function sentences(result, request = {}) {
+// design that cannot be simulated, why, in the core's words; and under
+// 0.1 wavelength a word on how far to trust it.
+export function sentences(result) {
   if (result.state !== 'done') return { status: `This design cannot be simulated: ${result.reason}.` };
   const design = frequencyWords(result.design_mhz);
   const target = frequencyWords(result.target_mhz);
@@ -50,14 +49,24 @@ export function sentences(result, request = {}) {
     feed: `At ${design} MHz the feed impedance is ${impedanceWords(feed.r, feed.x)}: ` +
       `an SWR of ${fixed(feed.swr50, 2)} against 50${ohms} coax (${fixed(feed.swr70, 2)} against 70${ohms}); ` +
       `gain ${fixed(lobe.gain_dbi, 2)} dBi, front-to-back ${fixed(lobe.front_back_db, 2)} dB` +
-      `${lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.`,
+      `${result.ground !== 'free' ? ` at the take-off angle, ${lobe.elevation_deg}\u00b0`
+        : lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.`,
     minimum: `The lowest SWR, ${fixed(minimum.swr, 2)}, lies at ${mhz(minimum.mhz)} MHz ` +
       `(${offset >= 0 ? '+' : '\u2212'}${fixed(Math.abs(offset), 1)} %), with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
       `and front-to-back ${fixed(minimum.front_back_db, 2)} dB.${below}`,
     centre,
-    source: `Simulated by nec2c (NEC-2) in this page: ${result.diameter_mm} mm copper wire, ${groundWords(result, request)}. ` +
+    low: result.ground !== 'free' && wavelengths(result) < 0.1
+      ? `At ${fixed(wavelengths(result), 3)} \u03bb the figures are uncertain: the model is good to about 0.001 \u03bb ` +
+        'over this ground, but real ground varies most where it matters most, under a low beam.' : null,
+    source: `Simulated by nec2c (NEC-2) in this page: ${result.diameter_mm} mm copper wire, ${groundWords(result)}. ` +
       'A simulation, not a measurement. nec2c is public domain, same as the original FORTRAN source.',
   };
+}
+
+// The step of 3 to 8 round frequencies across `range`: 1, 2 or 5 times a power of ten.
+export function roundStep(range) {
+  const power = 10 ** Math.floor(Math.log10(range / 4));
+  return [1, 2, 5, 10].map((m) => m * power).find((step) => range / step <= 8);
 }
 
 // SWR against frequency, 1 to 5, the design frequency, the minimum and the
@@ -75,17 +84,21 @@ export function swrPlot(result) {
     parts.push(svg('line', { class: swr === 2 ? 'grid two' : 'grid', x1: left, x2: right, y1: y(swr), y2: y(swr) }));
     parts.push(svg('text', { x: left - 6, y: y(swr) + 4, class: 'end' }, swr === 5 ? '5+' : String(swr)));
   }
-  for (const [f, anchor] of [[low, 'start'], [result.design_mhz, 'middle'], [high, 'end']]) {
-    parts.push(svg('text', { x: x(f), y: bottom + 16, class: anchor }, mhz(f)));
+  const step = roundStep(high - low);
+  for (let at = Math.ceil(low / step); at * step <= high; at++) {
+    parts.push(svg('line', { class: 'grid', x1: x(at * step), x2: x(at * step), y1: top, y2: bottom + 4 }));
+    parts.push(svg('text', { x: x(at * step), y: bottom + 16, class: 'middle' }, fixed(at * step, Math.max(0, -Math.floor(Math.log10(step) + 1e-9)))));
   }
+  parts.push(svg('text', { x: 12, y: (top + bottom) / 2, class: 'middle', transform: `rotate(-90 12 ${(top + bottom) / 2})` }, 'SWR'));
   parts.push(svg('text', { x: right, y: bottom + 32, class: 'end' }, 'MHz'));
   if (span) parts.push(svg('rect', { class: 'span', x: x(span.low), width: x(span.high) - x(span.low), y: top, height: bottom - top }));
   parts.push(svg('line', { class: 'design', x1: x(result.design_mhz), x2: x(result.design_mhz), y1: top, y2: bottom }));
   parts.push(svg('path', { class: 'swr70', d: curve(2) }));
   parts.push(svg('path', { class: 'swr50', d: curve(1) }));
   parts.push(svg('circle', { class: 'minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
+  // Above its point, inside the plot, on whichever side has room.
   const onLeft = x(minimum.mhz) > right - 130;
-  parts.push(svg('text', { x: x(minimum.mhz) + (onLeft ? -8 : 8), y: y(minimum.swr) + 4, class: onLeft ? 'end' : 'start' },
+  parts.push(svg('text', { x: x(minimum.mhz) + (onLeft ? -6 : 6), y: Math.max(top + 12, y(minimum.swr) - 8), class: onLeft ? 'end' : 'start' },
     `lowest ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`));
   const legend = bottom + 28;
   parts.push(svg('line', { class: 'swr50', x1: left, x2: left + 22, y1: legend, y2: legend }));
@@ -98,34 +111,70 @@ export function swrPlot(result) {
       `${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)} MHz, ${fixed(result.feed.swr50, 2)} at the design frequency` }, parts);
 }
 
-// The azimuth pattern at the main lobe's elevation, gain in dBi on rings
-// 10 dB apart, 0° (the director's side) up.
+// Gain in dBi on rings 10 dB apart, the outer ring the 5 dB above the
+// most: the radius of a gain, and the rings with their labels, centred on
+// (cx, cy); `half` draws the upper half of each ring only.
+function rings(gains, cx, cy, radius, half) {
+  const outer = Math.ceil(Math.max(...gains) / 5) * 5;
+  const r = (gain) => (Math.max(0, gain - (outer - 30)) / 30) * radius;
+  const parts = [0, 10, 20].flatMap((below) => {
+    const at = r(outer - below);
+    return [half ? svg('path', { class: 'grid', d: `M${cx - at} ${cy}A${at} ${at} 0 0 1 ${cx + at} ${cy}` }) : svg('circle', { class: 'grid', cx, cy, r: at }),
+      svg('text', { x: cx + 4, y: cy - at + 14 }, `${outer - below} dBi`)];
+  });
+  return { r, outer, parts };
+}
+const path = (points) => points.map(([px, py], i) => `${i ? 'L' : 'M'}${px.toFixed(1)} ${py.toFixed(1)}`).join(' ');
+
+// The azimuth pattern at the main lobe's elevation (over ground the
+// take-off angle), 0° (the director's side) up.
 export function patternPlot(result) {
-  const [cx, cy, radius] = [200, 150, 120];
+  const [cx, cy, radius] = [200, 170, 120];
   const { azimuth, lobe } = result;
-  const most = Math.max(...azimuth.map(([, gain]) => gain));
-  const outer = Math.ceil(most / 5) * 5;
-  const range = 30;
-  const r = (gain) => (Math.max(0, gain - (outer - range)) / range) * radius;
+  const { r, parts } = rings(azimuth.map(([, gain]) => gain), cx, cy, radius, false);
   const point = (phi, gain) => {
     const angle = (phi * Math.PI) / 180;
     return [cx + r(gain) * Math.sin(angle), cy - r(gain) * Math.cos(angle)];
   };
-  const parts = [];
-  for (const ring of [0, 10, 20]) {
-    parts.push(svg('circle', { class: 'grid', cx, cy, r: r(outer - ring) }));
-    parts.push(svg('text', { x: cx + 4, y: cy - r(outer - ring) + 14 }, `${outer - ring} dBi`));
-  }
   parts.push(svg('line', { class: 'grid', x1: cx, x2: cx, y1: cy - radius, y2: cy + radius }));
   parts.push(svg('line', { class: 'grid', x1: cx - radius, x2: cx + radius, y1: cy, y2: cy }));
-  const outline = [...azimuth, azimuth[0]].map(([phi, gain], i) => {
-    const [px, py] = point(phi, gain);
-    return `${i ? 'L' : 'M'}${px.toFixed(1)} ${py.toFixed(1)}`;
-  }).join(' ');
-  parts.push(svg('path', { class: 'lobe', d: outline }));
+  parts.push(svg('path', { class: 'lobe', d: path([...azimuth, azimuth[0]].map(([phi, gain]) => point(phi, gain))) }));
+  const caption = `Azimuth pattern at ${lobe.elevation_deg}\u00b0 elevation`;
+  parts.push(svg('text', { x: cx, y: 16, class: 'middle caption' }, caption));
   parts.push(svg('text', { x: cx, y: cy - radius - 8, class: 'middle' }, '0\u00b0 toward the director'));
   parts.push(svg('text', { x: cx, y: cy + radius + 18, class: 'middle' }, '180\u00b0'));
-  return drawing({ class: 'plot pattern', viewBox: '0 0 400 300', role: 'img',
-    'aria-label': `Azimuth pattern at ${lobe.elevation_deg}\u00b0 elevation: ${fixed(lobe.gain_dbi, 2)} dBi ` +
+  parts.push(svg('text', { x: cx + radius + 6, y: cy + 4, class: 'start' }, '90\u00b0'));
+  parts.push(svg('text', { x: cx - radius - 6, y: cy + 4, class: 'end' }, '270\u00b0'));
+  return drawing({ class: 'plot pattern', viewBox: '0 0 400 320', role: 'img',
+    'aria-label': `${caption}: ${fixed(lobe.gain_dbi, 2)} dBi ` +
       `toward the director, front-to-back ${fixed(lobe.front_back_db, 2)} dB` }, parts);
+}
+
+// Over ground, the gain against elevation, 0 to 90°, toward the director
+// on the right and away from it on the left; the take-off angle marked.
+export function elevationPlot(result) {
+  const [cx, cy, radius] = [200, 200, 150];
+  const { elevation, lobe } = result;
+  const { r, outer, parts } = rings(elevation.flatMap(([, forward, back]) => [forward, back]), cx, cy, radius, true);
+  const toward = (degrees, gain, side) => {
+    const angle = (degrees * Math.PI) / 180;
+    return [cx + side * r(gain) * Math.cos(angle), cy - r(gain) * Math.sin(angle)];
+  };
+  for (const degrees of [0, 30, 60, 90, 120, 150, 180]) {
+    const [x2, y2] = toward(degrees, outer, 1);
+    parts.push(svg('line', { class: 'grid', x1: cx, y1: cy, x2: x2.toFixed(1), y2: y2.toFixed(1) }));
+  }
+  const outline = [...elevation.map(([degrees, forward]) => toward(degrees, forward, 1)),
+    ...[...elevation].reverse().map(([degrees, , back]) => toward(degrees, back, -1))];
+  parts.push(svg('path', { class: 'lobe', d: `${path([[cx, cy], ...outline])}Z` }));
+  const [tx, ty] = toward(lobe.elevation_deg, outer, 1);
+  parts.push(svg('line', { class: 'takeoff', x1: cx, y1: cy, x2: tx.toFixed(1), y2: ty.toFixed(1) }));
+  parts.push(svg('text', { x: (tx - 4).toFixed(1), y: (ty - 6).toFixed(1), class: 'end' }, `take-off ${lobe.elevation_deg}\u00b0`));
+  parts.push(svg('text', { x: cx, y: 16, class: 'middle caption' }, 'Elevation pattern'));
+  parts.push(svg('text', { x: cx, y: cy - radius - 6, class: 'middle' }, '90\u00b0'));
+  parts.push(svg('text', { x: cx + radius, y: cy + 16, class: 'end' }, '0\u00b0 toward the director'));
+  parts.push(svg('text', { x: cx - radius, y: cy + 16, class: 'start' }, 'away 0\u00b0'));
+  return drawing({ class: 'plot elevation', viewBox: '0 0 400 225', role: 'img',
+    'aria-label': `Elevation pattern: take-off angle ${lobe.elevation_deg}\u00b0, ${fixed(lobe.gain_dbi, 2)} dBi toward the director, ` +
+      `front-to-back ${fixed(lobe.front_back_db, 2)} dB there` }, parts);
 }

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { escaped, svg } from '../../web/markup.js';
-import { figuresOf, impedanceWords, patternPlot, sentences, swrPlot } from '../../web/plots.js';
+import { elevationPlot, figuresOf, impedanceWords, patternPlot, roundStep, sentences, swrPlot } from '../../web/plots.js';
 
 const fixture = JSON.parse(readFileSync(new URL('fixtures/result-14.2.json', import.meta.url), 'utf8'));
 const withFeed = (feed) => ({ ...fixture, feed: { ...fixture.feed, ...feed } });
@@ -53,11 +53,14 @@ test('the minimum, the span and the centring in words', () => {
 
 test('the pattern goes once round and back to its start, toward the director up', () => {
   const plot = patternPlot(fixture);
-  assert.match(plot, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" class="plot pattern" viewBox="0 0 400 300" role="img" aria-label="Azimuth pattern at 0\u00b0 elevation: 5\.10 dBi toward the director, front-to-back 6\.20 dB">/);
+  assert.match(plot, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" class="plot pattern" viewBox="0 0 400 320" role="img" aria-label="Azimuth pattern at 0\u00b0 elevation: 5\.10 dBi toward the director, front-to-back 6\.20 dB">/);
   const outline = plot.match(/class="lobe" d="([^"]*)"/)[1];
   assert.equal(outline.split(/[ML]/).filter(Boolean).length, fixture.azimuth.length + 1);
   // 5.1 dBi on an outer ring of 10 dBi, 30 dB deep: 0.837 of the radius up from the centre.
-  assert.ok(outline.startsWith('M200.0 49.6'), outline);
+  assert.ok(outline.startsWith('M200.0 69.6'), outline);
+  // Its caption the elevation it was taken at, and the four quarters named.
+  assert.match(plot, />Azimuth pattern at 0\u00b0 elevation</);
+  for (const quarter of ['0\u00b0 toward the director', '90\u00b0', '180\u00b0', '270\u00b0']) assert.ok(plot.includes(`>${quarter}<`), quarter);
 });
 
 test('a design that cannot be modelled says so first, the detail after, and carries no figures', () => {
@@ -67,11 +70,59 @@ test('a design that cannot be modelled says so first, the detail after, and carr
   assert.deepEqual(figuresOf(result), {});
 });
 
-test('over ground the source names the height and the ground', () => {
-  assert.match(sentences({ ...fixture, ground: 'average', height_m: 10.56 }).source, /2 mm copper wire, 10\.6 m over average ground\./);
-  const asked = { height_wavelengths: 0.5 };
-  assert.match(sentences({ ...fixture, ground: 'average', height_m: null }, asked).source, /2 mm copper wire, half a wavelength over average ground\./);
+// Over ground at 10 m, the take-off angle 28°, with a few elevation rows.
+const overGround = { ...fixture, ground: 'average', height_m: 10, design_mhz: 14.1999998,
+  lobe: { elevation_deg: 28, azimuth_deg: 0, gain_dbi: 9.23, front_back_db: 5.43 },
+  elevation: [[1, -12, -16], [28, 9.23, 3.8], [60, 2, 4], [90, -1, -1]] };
+
+test('over ground the source names the height in metres, feet and wavelengths, and the ground', () => {
+  assert.match(sentences(overGround).source, /2 mm copper wire, 10\.0 m \(32\.8 ft, 0\.474 \u03bb\) over average ground\./);
+  assert.match(sentences({ ...overGround, height_m: 10.556 }).source, /10\.6 m \(34\.6 ft, 0\.500 \u03bb\) over average ground/);
   assert.match(sentences(fixture).source, /2 mm copper wire, free space\./);
+  assert.match(sentences(overGround).feed, /gain 9\.23 dBi, front-to-back 5\.43 dB at the take-off angle, 28\u00b0\.$/);
+});
+
+test('over ground the figures carry the height and the take-off angle; in free space they do not', () => {
+  assert.deepEqual([figuresOf(overGround).heightM, figuresOf(overGround).takeoffDeg, figuresOf(overGround).gainDbi], [10, 28, 9.23]);
+  assert.ok(!('heightM' in figuresOf(fixture)) && !('takeoffDeg' in figuresOf(fixture)));
+});
+
+test('under a tenth of a wavelength the figures are said to be uncertain', () => {
+  // 0.1 wavelength at 14.2 MHz is 2.111 m.
+  for (const [height, said] of [[2.0, true], [2.12, false], [10, false]]) {
+    const words = sentences({ ...overGround, height_m: height });
+    assert.equal(words.low !== null, said, `${height} m: ${words.low}`);
+    if (said) assert.match(words.low, /^At 0\.095 \u03bb the figures are uncertain: the model is good to about 0\.001 \u03bb/);
+  }
+  assert.equal(sentences(fixture).low, null);
+});
+
+test('the elevation plot: forward on the right, back on the left, the take-off angle marked', () => {
+  const plot = elevationPlot(overGround);
+  assert.match(plot, /class="plot elevation" viewBox="0 0 400 225" role="img" aria-label="Elevation pattern: take-off angle 28\u00b0, 9\.23 dBi toward the director, front-to-back 5\.43 dB there"/);
+  const points = plot.match(/class="lobe" d="([^"]*)"/)[1].replace(/Z$/, '').split(/[ML]/).filter(Boolean).map((p) => p.trim().split(' ').map(Number));
+  // From the centre (200, 200) out over the forward rows and back over the rear ones.
+  assert.deepEqual(points[0], [200, 200]);
+  assert.equal(points.length, 1 + 2 * overGround.elevation.length);
+  assert.ok(points.slice(1, 5).every(([x]) => x >= 200) && points.slice(5).every(([x]) => x <= 200), JSON.stringify(points));
+  // 9.23 dBi on an outer ring of 10 dBi at 28°: the outline's forward peak, 0.974 of 150 from the centre.
+  const [px, py] = points[2];
+  assert.ok(Math.abs(Math.hypot(px - 200, 200 - py) - 146.15) < 0.1 && Math.abs(Math.atan2(200 - py, px - 200) * 180 / Math.PI - 28) < 0.05, `${px} ${py}`);
+  const [, x2, y2] = plot.match(/class="takeoff" x1="200" y1="200" x2="([^"]*)" y2="([^"]*)"/).map(Number);
+  assert.ok(Math.abs(Math.atan2(200 - y2, x2 - 200) * 180 / Math.PI - 28) < 0.05, `${x2} ${y2}`);
+  assert.match(plot, />take-off 28\u00b0</);
+});
+
+test('the SWR plot: round frequencies on its axis, its title, the minimum\'s label inside', () => {
+  for (const [range, step] of [[2.84, 0.5], [0.368, 0.05], [5.7, 1], [1.42, 0.2], [0.0568, 0.01]]) assert.equal(roundStep(range), step, `${range} MHz`);
+  const plot = swrPlot(fixture);
+  const ticks = [...plot.matchAll(/<text x="[^"]*" y="186" class="middle">([^<]*)</g)].map((match) => match[1]);
+  assert.deepEqual(ticks, ['13.0', '13.5', '14.0', '14.5', '15.0', '15.5']);
+  assert.match(plot, /transform="rotate\(-90 12 91\)">SWR</);
+  // A minimum of 1.0 sits on the axis: its label stays above it.
+  const low = swrPlot({ ...fixture, minimum: { ...fixture.minimum, swr: 1 } });
+  const [, labelY] = low.match(/<text x="[^"]*" y="([^"]*)" class="(?:start|end)">lowest 1\.00/);
+  assert.ok(Number(labelY) <= 170 - 8, labelY);
 });
 
 test('markup escapes what would end an attribute or begin an element', () => {

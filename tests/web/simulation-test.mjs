@@ -104,7 +104,7 @@ await shotOf14('simulation-1280x800.png', { width: 1280, height: 800 });
 
 // A choice re-simulates the same design; the program's figures stay.
 const drawing = await text('#beam');
-for (const [id, value] of [['ground', '0.5'], ['wire', '4'], ['ground', 'free']]) {
+for (const [id, value] of [['ground', 'average'], ['wire', '4'], ['ground', 'free']]) {
   await marked();
   await choose(`#${id}`, value);
   const again = await simulated(`${id} ${value}`);
