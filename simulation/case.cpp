@@ -97,11 +97,16 @@ void Case::stop(std::string reason) {
   parts_.clear();
 }
 
-// The hemisphere at the design frequency, cut into bands of theta.
+// The hemisphere at the design frequency, cut into bands of theta. Over
+// ground only the elevation cut toward the director and away is asked for
+// first: the take-off angle is the strongest toward the director, and the
+// azimuth cut at it follows (add_azimuth). A hemisphere would cost nec2c
+// eight decks of the ground's reflections, and the core the reading of 4 MB.
 bool Case::add_hemisphere(std::string& why) {
   DeckOptions hemisphere = base_options();
-  hemisphere.pattern = DeckOptions::Pattern::hemisphere;
-  const int per_deck = options_.thetas_per_deck > 0 ? options_.thetas_per_deck : 91;
+  const bool ground = options_.ground != Ground::free;
+  hemisphere.pattern = ground ? DeckOptions::Pattern::elevation_cut : DeckOptions::Pattern::hemisphere;
+  const int per_deck = ground || options_.thetas_per_deck <= 0 ? 91 : options_.thetas_per_deck;
   Part part{Purpose::hemisphere, batch_.size(), 0};
   for (int first = 0; first <= 90; first += per_deck) {
     hemisphere.first_theta = first;
@@ -117,6 +122,24 @@ bool Case::add_hemisphere(std::string& why) {
   }
   ++result_.frequencies;
   parts_.push_back(part);
+  return true;
+}
+
+// The gain all round at the take-off angle, at the design frequency.
+bool Case::add_azimuth(std::string& why) {
+  DeckOptions around = base_options();
+  around.pattern = DeckOptions::Pattern::hemisphere;
+  around.first_theta = *azimuth_theta_;
+  around.thetas = 1;
+  const auto modelled = model(beam_, around);
+  if (const auto* reason = std::get_if<std::string>(&modelled)) {
+    why = *reason;
+    return false;
+  }
+  parts_.push_back({Purpose::azimuth, batch_.size(), 1});
+  batch_.push_back(deck(beam_, std::get<Geometry>(modelled), around));
+  ++result_.decks;
+  azimuth_asked_ = true;
   return true;
 }
 
@@ -258,8 +281,12 @@ bool Case::read_pattern(const Part& part) {
   result_.azimuth_deg = lobe->phi;
   result_.gain_dbi = lobe->total_dbi;
   result_.front_back_db = lobe->total_dbi - *back;
-  for (const Gain& gain : design.gains)
-    if (gain.theta == lobe->theta) result_.azimuth.emplace_back(gain.phi, gain.total_dbi);
+  if (options_.ground == Ground::free) {
+    for (const Gain& gain : design.gains)
+      if (gain.theta == lobe->theta) result_.azimuth.emplace_back(gain.phi, gain.total_dbi);
+  } else {
+    azimuth_theta_ = static_cast<int>(std::lround(lobe->theta));
+  }
   if (options_.ground != Ground::free)
     for (int degrees = 0; degrees <= 90; ++degrees) {
       const auto forward = gain_toward(design, 90 - degrees, 0);
@@ -337,6 +364,13 @@ void Case::next() {
       case Purpose::hemisphere:
         if (!read_pattern(part)) return;
         break;
+      case Purpose::azimuth: {
+        auto read = read_nec_output(outputs_[part.first]);
+        if (auto* reason = std::get_if<std::string>(&read)) return stop(*reason);
+        for (const Gain& gain : std::get<std::vector<FrequencyOutput>>(read).front().gains)
+          result_.azimuth.emplace_back(gain.phi, gain.total_dbi);
+        break;
+      }
       case Purpose::sweep: {
         auto points = read_sweep(part, why);
         if (!points) return stop(why);
@@ -395,6 +429,7 @@ void Case::next() {
   parts_.clear();
   if (design_search_ && !design_search_->found && !add_search(Purpose::search, *design_search_, why))
     return stop(why);
+  if (azimuth_theta_ && !azimuth_asked_ && !add_azimuth(why)) return stop(why);
   if (minimum_known_ && !forward_back_asked_) {
     forward_back_asked_ = true;
     DeckOptions ends = base_options();

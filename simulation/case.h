@@ -36,7 +36,9 @@ struct CaseOptions {
   double sweep_step_percent = 0.5;
   int sweep_count = 41;
   // A sweep is cut into decks of at most this many frequencies, and the
-  // hemisphere into decks of at most this many rows of theta, which may run
+  // hemisphere (in free space; over ground the case asks for the elevation
+  // cut and the azimuth cut at the take-off angle instead) into decks of at
+  // most this many rows of theta, which may run
   // at once. The cut never depends on how many run them, so that the
   // figures do not either. 0 chooses: over ground, where each frequency
   // costs nec2c some eight times more, one frequency a deck.
@@ -124,7 +126,7 @@ class Case {
     Search search;
   };
   // Which decks of the batch serve which purpose.
-  enum class Purpose { hemisphere, sweep, search, forward_back, trial };
+  enum class Purpose { hemisphere, azimuth, sweep, search, forward_back, trial };
   struct Part {
     Purpose purpose;
     std::size_t first, count;
@@ -133,6 +135,7 @@ class Case {
   Case(std::string reason, double design_mhz, const CaseOptions& options);
   void stop(std::string reason);
   bool add_hemisphere(std::string& why);
+  bool add_azimuth(std::string& why);
   int frequencies_per_deck(int count) const;
   bool add_sweep(Purpose purpose, const Beam& beam, double from, double step, int count, std::string& why);
   bool add_search(Purpose purpose, const Search& search, std::string& why);
@@ -155,6 +158,10 @@ class Case {
   Result result_;
   std::optional<Search> design_search_;
   std::optional<Centring> centring_;
+  // Over ground, the theta of the take-off angle, whose azimuth cut is
+  // asked for once the elevation cut has found it.
+  std::optional<int> azimuth_theta_;
+  bool azimuth_asked_ = false;
   bool forward_back_done_ = false;
   bool forward_back_asked_ = false;
   bool minimum_known_ = false;

@@ -221,6 +221,9 @@ std::string deck(const Beam& beam, const Geometry& geometry, const DeckOptions& 
     case DeckOptions::Pattern::forward_back:
       text += format("RP 0 1 2 1000 %.9g 0 0 180\n", 90 - options.elevation_degrees);
       break;
+    case DeckOptions::Pattern::elevation_cut:
+      text += "RP 0 91 2 1000 0 0 1 180\n";
+      break;
   }
   text += "EN\n";
   return text;

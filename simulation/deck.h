@@ -64,6 +64,8 @@ struct DeckOptions {
     hemisphere,     // the gain over the upper half of space, every degree
                     // (theta from `first_theta`, `thetas` of them)
     forward_back,   // toward the director and away from it, at `elevation`
+    elevation_cut,  // toward the director and away from it, every degree
+                    // from the zenith to the horizon
   } pattern = Pattern::none;
   double elevation_degrees = 0;
   int first_theta = 0;

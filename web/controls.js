@@ -46,13 +46,17 @@ export function groundFields(ground, text = '10', unit = 'm') {
   return { ground, ...(unit === 'wavelengths' ? { height_wavelengths: height } : { height_m: toMetres(height, unit) }) };
 }
 
-// Every request sweeps ±10 % in steps of 0.1 %, as the study does
-// (docs/performance.md), so that the span below 2:1, read between the
-// sweep's points, is the study's to its printed digits.
-export const sweepFields = { sweep_from_percent: -10, sweep_step_percent: 0.1, sweep_count: 201 };
+// Every request sweeps ±10 %: in free space in steps of 0.1 %, as the study
+// does (docs/performance.md), so that the span below 2:1, read between the
+// sweep's points, is the study's to its printed digits; over ground, where
+// each frequency costs nec2c eight times more, in steps of 0.5 %, the core
+// then finding the minimum on the 0.1 % grid, the study's points.
+export const sweepFields = (fields) => (fields.ground === 'free'
+  ? { sweep_from_percent: -10, sweep_step_percent: 0.1, sweep_count: 201 }
+  : { sweep_from_percent: -10, sweep_step_percent: 0.5, sweep_count: 41 });
 
 // The core's request for a typed text with the choices' fields.
-export const requestFor = (typed, fields) => ({ typed, ...fields, ...sweepFields, centre: true });
+export const requestFor = (typed, fields) => ({ typed, ...fields, ...sweepFields(fields), centre: true });
 
 // The choices in one element; `changed()` after any changes. `designed(mhz)`
 // tells the design frequency, which the wavelengths are of.

@@ -33,6 +33,15 @@ double leg_of(const std::string& deck) {
   return -y1;
 }
 
+// One row of nec2c's radiation pattern: theta, phi, the total gain, and a
+// horizontal field as strong as the gain says, by which the strongest is told.
+std::string pattern_row(int theta, int phi, double dbi) {
+  char row[160];
+  std::snprintf(row, sizeof row, "%8.2f  %8.2f   -999.99  %7.2f  %7.2f      0.0000     90.00 LINEAR  0.0000E+00      0.00  %.4E    -70.00\n",
+                static_cast<double>(theta), static_cast<double>(phi), dbi, dbi, std::pow(10, dbi / 20));
+  return row;
+}
+
 // A beam that resonates at `per_leg` / leg MHz: R rises through 35 ohms, X
 // through 0 there, so the SWR against 50 ohms is least just above it.
 struct StandIn {
@@ -60,6 +69,19 @@ struct StandIn {
                     "    1    26 1.0000E+00  0.0000E+00  1.0000E-02  0.0000E+00 %.5E %.5E 1.0000E-02  0.0000E+00  5.0000E-03\n\n",
                     mhz, z.resistance, z.reactance);
       text += lines;
+      // Over ground the elevation cut, strongest toward the director at
+      // 28 degrees elevation, and the azimuth cut at it.
+      if (deck.find("\nRP 0 91 2 1000 0 0 1 180\n") != std::string::npos) {
+        text += "                             ---------- RADIATION PATTERNS -----------\n";
+        for (int theta = 0; theta < 90; ++theta)
+          for (const int phi : {0, 180}) text += pattern_row(theta, phi, (phi ? 2 : 9) - std::abs(theta - 62) / 10.0);
+        text += "\n";
+      }
+      if (int theta = 0; std::sscanf(deck.c_str() + deck.find("\nRP ") + 1, "RP 0 1 360 1000 %d 0 1 1", &theta) == 1) {
+        text += "                             ---------- RADIATION PATTERNS -----------\n";
+        for (int phi = 0; phi < 360; ++phi) text += pattern_row(theta, phi, 9 - std::abs(phi - 180) / 30.0);
+        text += "\n";
+      }
       // The gain toward the director and away, when the deck asks for it.
       if (deck.find("\nRP 0 1 2 ") != std::string::npos)
         text += "                             ---------- RADIATION PATTERNS -----------\n"
@@ -259,11 +281,44 @@ TEST(Case, OverGroundDecks) {
   const std::string& hemisphere = one.batch()[0];
   EXPECT_NE(hemisphere.find("\nGN 2 0 0 0 20 0.0303\n"), std::string::npos) << hemisphere;
   EXPECT_NE(hemisphere.find(" 10 0.001\n"), std::string::npos) << hemisphere;
-  // Over ground each deck of a sweep has one frequency.
+  // Over ground each deck of a sweep has one frequency, and the pattern is
+  // the elevation cut alone.
   EXPECT_EQ(one.batch().size(), 1u + 41u);
+  EXPECT_NE(hemisphere.find("\nRP 0 91 2 1000 0 0 1 180\n"), std::string::npos) << hemisphere;
   options.height_m = 0.0005;
   Case low = design("14.2", options);
   EXPECT_EQ(low.result().reason.rfind("too low to model", 0), 0u) << low.result().reason;
+}
+
+// Over ground the take-off angle comes from the elevation cut, and the
+// azimuth cut at it is asked for once, in the next batch.
+TEST(Case, OverGroundTakeOffThenItsAzimuth) {
+  CaseOptions options;
+  options.ground = Ground::average;
+  options.height_m = 10;
+  Case one = design("14.2", options);
+  StandIn beam;
+  int asked = 0;
+  for (int batch = 0; !one.finished(); ++batch) {
+    for (std::size_t at = 0; at < one.batch().size(); ++at) {
+      const std::string& deck = one.batch()[at];
+      if (deck.find("\nRP 0 1 360 1000 62 0 1 1\n") != std::string::npos) {
+        EXPECT_EQ(batch, 1) << "the azimuth cut is asked for once the take-off angle is known";
+        ++asked;
+      }
+      one.give(at, beam.output(deck));
+    }
+    one.next();
+  }
+  const Result& result = one.result();
+  ASSERT_TRUE(result.done) << result.reason;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(result.elevation_deg, 28);
+  EXPECT_DOUBLE_EQ(result.gain_dbi, 9);
+  EXPECT_DOUBLE_EQ(result.front_back_db, 7);
+  ASSERT_EQ(result.azimuth.size(), 360u);
+  EXPECT_DOUBLE_EQ(result.azimuth[180].second, 9);
+  EXPECT_EQ(result.elevation.size(), 90u);
 }
 
 // The hemisphere in bands of 12 rows of theta, which together hold every
