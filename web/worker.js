@@ -76,14 +76,29 @@ function coordinate(program, ports) {
   };
 }
 
-// A module that traps (out of memory, say) answers as a failed run, so that
-// the core says why rather than the page waiting for ever.
+// A new instance may find no memory while those of the decks run before it
+// wait to be collected (12 workers making one a deck, over ground some 50 a
+// second): `run` is tried again after 10, 20, ... 640 ms, and only then
+// fails. Any other error fails at once.
+export async function withRoom(run) {
+  for (let wait = 10; ; wait *= 2) {
+    try {
+      return run();
+    } catch (error) {
+      if (!(error instanceof RangeError) || wait > 640) throw error;
+      await new Promise((done) => { setTimeout(done, wait); });
+    }
+  }
+}
+
+// A module that traps answers as a failed run, so that the core says why
+// rather than the page waiting for ever.
 function serveEngine(engine, port) {
   port.onmessage = dispatch({
-    deck({ id, index, deck }) {
+    async deck({ id, index, deck }) {
       let run;
       try {
-        run = runEngine(engine, deck);
+        run = await withRoom(() => runEngine(engine, deck));
       } catch (error) {
         run = { status: -1, bytes: new TextEncoder().encode(`nec2c's module failed: ${error}`) };
       }

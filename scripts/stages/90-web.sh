@@ -23,8 +23,12 @@
 #   (tests/web/engines.mjs): the typed inputs against the golden screens,
 #   the hint, Save, axe-core's rules, the printed page; screenshots and the
 #   printed pages under build/web-shots; the simulation panel in Chromium;
-# and reports the page's size and speed; the simulation's speed, the load
-# and the page's size have limits.
+#   over real ground against nec2c on decks the test writes itself, the
+#   height in feet, metres and wavelengths, the heights refused;
+# and reports the page's size and speed: the simulation against native
+# nec2c on as many processes as the page has workers, and over ground
+# against free space, as figures and ratios with their targets; the page's
+# size has limits.
 # Proves: the web page runs the very program, byte for byte, offline in
 # Chromium, Firefox and WebKit, and simulates each design with the study's own engine
 set -euo pipefail
@@ -89,6 +93,8 @@ rm -f "$shots"/*.png "$shots"/*.pdf
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/browser-test.mjs" "$page" "$cases" tests/transcripts/screen_0.txt "$shots" $engines --bench
 node "$node_dir/simulation-test.mjs" "$page" "$cases" "$shots" --bench
+node "$node_dir/ground-test.mjs" "$page" build/release/study/nec_case "$shots"
+node "$node_dir/simulation-bench.mjs" "$page" build/release/study/nec_case
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/simulation-engines.mjs" "$page" $engines
 echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"

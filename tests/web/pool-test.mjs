@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { Cancelled, simulateCase } from '../../web/core.js';
 import { poolSize } from '../../web/protocol.js';
-import { deckPool } from '../../web/worker.js';
+import { deckPool, withRoom } from '../../web/worker.js';
 
 // An engine port that keeps what it was sent; finish(i) answers its i-th deck.
 function enginePort() {
@@ -87,4 +87,17 @@ test('outputs reach the core by their deck\'s index, in the order the decks end'
 
 test('an engine per core the machine says it has, 2 to 12', () => {
   for (const [cores, engines] of [[undefined, 2], [1, 2], [2, 2], [8, 8], [12, 12], [64, 12]]) assert.equal(poolSize(cores), engines, `${cores} cores`);
+});
+
+test('an instance that finds no memory is made again a moment later; another error fails at once', async () => {
+  let tries = 0;
+  const lacking = (times) => () => { if (++tries <= times) throw new RangeError('Out of memory'); return 'ran'; };
+  assert.equal(await withRoom(lacking(3)), 'ran');
+  assert.equal(tries, 4);
+  tries = 0;
+  await assert.rejects(withRoom(lacking(100)), RangeError);
+  assert.equal(tries, 8, 'tried once and after each of seven waits');
+  tries = 0;
+  await assert.rejects(withRoom(() => { tries++; throw new TypeError('trap'); }), TypeError);
+  assert.equal(tries, 1);
 });

@@ -16,6 +16,7 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { groundFields, requestFor } from '../../web/controls.js';
 import { coreOf, runEngine, simulateCase } from '../../web/core.js';
+import { deckPool } from '../../web/worker.js';
 
 const [programPath, enginePath, studyPath, necCase] = process.argv.slice(2);
 const core = coreOf(new WebAssembly.Module(readFileSync(programPath)));
@@ -74,6 +75,32 @@ const page = await simulate('14.2');
 const native = JSON.parse(execFileSync(necCase, ['--diameter', '2', '--sweep', '-10', '0.1', '201', '14.2'], { encoding: 'utf8' }));
 const differing = Object.keys({ ...page, ...native }).filter((key) => JSON.stringify(page[key]) !== JSON.stringify(native[key]));
 check(differing.length === 0, `14.2: the page's result differs from nec_case's in ${differing.join(', ')}`);
+
+// Over ground the coordinator's pool (web/worker.js) spreads each batch over
+// its engines, here 12 of them, every one busy at once, and the result is
+// one engine's running the decks one after another.
+const overGround = requestFor('14.2', { ...groundFields('average', '10', 'm'), diameter_mm: 2 });
+let [busy, busiest, handed] = [0, 0, 0];
+const ports = Array.from({ length: 12 }, () => {
+  const port = {
+    postMessage({ id, index, deck }) {
+      busiest = Math.max(busiest, ++busy);
+      handed++;
+      setTimeout(() => {
+        const { status, bytes } = runEngine(engine, deck);
+        busy--;
+        port.onmessage({ data: { kind: 'output', id, index, status, bytes } });
+      }, 0);
+    },
+  };
+  return port;
+});
+const pool = deckPool(ports);
+const pooled = await simulateCase(core, overGround, (deck, index) => pool.run(1, deck, index));
+const alone = await simulateCase(core, overGround, (deck) => runEngine(engine, deck));
+check(pooled.state === 'done' && JSON.stringify(pooled) === JSON.stringify(alone), '14.2 at 10 m over average ground: 12 engines and one give different results');
+check(busiest === ports.length && handed === alone.decks, `14.2 at 10 m over average ground: at most ${busiest} of 12 engines busy, ${handed} of ${alone.decks} decks handed out`);
+console.log(`simulation figures: over ground ${alone.decks} decks through 12 engines, ${busiest} busy at once, the result one engine's`);
 
 // What the run designs for a typed text is what the page simulates.
 for (const [typed, designed] of [['14,2', '14'], [' 14.2 ', '14.2'], ['14.2 MHz', '14.2']]) {
