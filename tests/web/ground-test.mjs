@@ -11,10 +11,11 @@
 // that is no number, or at or below the wire's radius, gives the sentence
 // and no plot; under 0.1 wavelength the page says the figures are
 // uncertain. While a new simulation runs the last plots stay where they
-// were. Prints the take-off angles at 10 m beside nec_case's, and leaves
+// were. axe-core's rules pass over ground. Prints the take-off angles at 10 m beside nec_case's, and leaves
 // screenshots over ground at 360 and 1280 px, light and dark, in SHOTS.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -29,6 +30,7 @@ const check = (ok, what) => { if (!ok) failures.push(what); };
 // The grounds as the page names them, with nec2c's constants.
 const grounds = { poor: [5, 0.001], average: [13, 0.005], good: [20, 0.0303] };
 const feetPerMetre = 1 / 0.3048;
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // The deck of this test's own: both wires at `height` metres (0: free
 // space), the driven element's 51 segments, the director's the odd count
@@ -226,6 +228,11 @@ for (const width of [360, 1280]) {
       }
       check(state?.state === 'done' && state.elevation && state.takeoffDeg !== undefined, `${width} px: no elevation plot over ground (${JSON.stringify(state)})`);
       check(await shot.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), `${width} px: the page scrolls sideways over ground`);
+      // axe-core's rules with the height's field, its unit and the third plot shown.
+      await shot.evaluate(`(() => { ${axeSource}\n; return typeof window.axe; })()`);
+      const violations = await shot.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] }))
+        .violations.map((rule) => `${rule.id} (${rule.nodes.length}: ${rule.nodes[0]?.target.join(' ')})`));
+      check(violations.length === 0, `${width} px ${dark ? 'dark' : 'light'}: axe-core over ground: ${violations.join(', ')}`);
       await shot.screenshot(join(shots, `ground-${width}-${dark ? 'dark' : 'light'}.png`));
       check(shot.problems.length === 0, `${width} px: errors in the page: ${shot.problems.join('; ')}`);
     } finally {

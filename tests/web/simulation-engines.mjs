@@ -1,6 +1,7 @@
 // The simulation panel in each browser engine (tests/web/engines.mjs): typed
-// 14.2, the panel ends with the same figures in every engine, for the
-// engine's WebAssembly, Web Workers and DecompressionStream are the page's:
+// 14.2, in free space and then at 10 m over average ground, the panel ends
+// with the same figures in every engine, for the engine's WebAssembly, Web
+// Workers and DecompressionStream are the page's:
 //   node simulation-engines.mjs PAGE ENGINE...
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -8,7 +9,7 @@ import { open } from './engines.mjs';
 
 const [pagePath, ...names] = process.argv.slice(2);
 const url = pathToFileURL(resolve(pagePath)).href;
-const figures = ['designMhz', 'designSwr', 'resistance', 'reactance', 'minimumMhz', 'minimumSwr', 'gainDbi', 'frontBackDb', 'centreMhz'];
+const figures = ['designMhz', 'designSwr', 'resistance', 'reactance', 'minimumMhz', 'minimumSwr', 'gainDbi', 'frontBackDb', 'centreMhz', 'heightM', 'takeoffDeg'];
 const failures = [];
 const seen = new Map();
 for (const name of names) {
@@ -17,13 +18,26 @@ for (const name of names) {
     await tab.goto(url);
     await tab.type('#frequency', '14.2');
     await tab.press('Enter');
-    let result = null;
-    for (let waited = 0; waited < 30000 && !/^(done|unmodelled)$/.test(result?.state); waited += 100) {
-      await new Promise((done) => setTimeout(done, 100));
-      result = await tab.evaluate(() => ({ ...document.getElementById('simulated')?.dataset }));
+    const found = [];
+    for (const ground of ['free', 'average']) {
+      if (ground !== 'free') {
+        await tab.evaluate((chosen) => {
+          document.getElementById('simulated').dataset.state = 'stale';
+          const select = document.getElementById('ground');
+          select.value = chosen;
+          select.dispatchEvent(new Event('input', { bubbles: true }));
+          select.dispatchEvent(new Event('change', { bubbles: true }));
+        }, ground);
+      }
+      let result = null;
+      for (let waited = 0; waited < 30000 && !/^(done|unmodelled)$/.test(result?.state); waited += 100) {
+        await new Promise((done) => setTimeout(done, 100));
+        result = await tab.evaluate(() => ({ ...document.getElementById('simulated')?.dataset }));
+      }
+      if (result?.state !== 'done') failures.push(`${name}: the simulation of 14.2 (${ground}) ended in state ${result?.state} within 30 s`);
+      else found.push(`${ground}: ${figures.filter((figure) => figure in result).map((figure) => `${figure}=${result[figure]}`).join(' ')}`);
     }
-    if (result?.state !== 'done') failures.push(`${name}: the simulation of 14.2 ended in state ${result?.state} within 30 s`);
-    else seen.set(name, figures.map((figure) => `${figure}=${result[figure]}`).join(' '));
+    if (found.length === 2) seen.set(name, found.join('\n  '));
   } finally {
     await tab.close();
   }
