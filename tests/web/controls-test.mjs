@@ -33,6 +33,10 @@ test('the core\'s fields: free space has no height, over ground one height in me
   // At or below the wire's radius the core refuses it, in its words.
   assert.deepEqual(groundFields('average', '-1', 'm'), { ground: 'average', height_m: -1 });
   assert.deepEqual(groundFields('average', ' high ', 'm'), { refused: 'The height \u201chigh\u201d is not a number: type one, such as 10.' });
+  // Free space sweeps the study's 0.1 % steps; over ground, where each
+  // frequency costs eight times more, 0.5 % steps, the core finding the minimum.
+  assert.deepEqual(requestFor('14.2', groundFields('free')),
+    { typed: '14.2', ground: 'free', sweep_from_percent: -10, sweep_step_percent: 0.1, sweep_count: 201, centre: true });
   assert.deepEqual(requestFor('14.2', groundFields('average', '10', 'm')),
-    { typed: '14.2', ground: 'average', height_m: 10, sweep_from_percent: -10, sweep_step_percent: 0.1, sweep_count: 201, centre: true });
+    { typed: '14.2', ground: 'average', height_m: 10, sweep_from_percent: -10, sweep_step_percent: 0.5, sweep_count: 41, centre: true });
 });
