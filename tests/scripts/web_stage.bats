@@ -18,7 +18,7 @@ setup_web() {
   write build/web/quentravolis.html '<!doctype html>'
   write build/web/web/engine/nec2c.wasm 'engine'
   local file
-  for file in package.json package-lock.json browser-test.mjs simulation-test.mjs simulation-engines.mjs; do
+  for file in package.json package-lock.json browser-test.mjs simulation-test.mjs simulation-engines.mjs ground-test.mjs simulation-bench.mjs; do
     write "tests/web/$file" ''
   done
   for file in differential.sh engine-differential.sh wasm-opt-test.sh; do
@@ -57,7 +57,7 @@ setup_web() {
     [ "$status" -ne 0 ]
     [[ $output != *"--- browser"* ]]
   done
-  for check in metres-test.mjs simulation-figures.mjs browser-test.mjs simulation-test.mjs simulation-engines.mjs; do
+  for check in metres-test.mjs simulation-figures.mjs browser-test.mjs simulation-test.mjs simulation-engines.mjs ground-test.mjs simulation-bench.mjs; do
     setup_web
     FAILING_NODE=$check CI=true run bash "$tree/scripts/stages/90-web.sh"
     echo "$check: status $status: $output"
