@@ -23,6 +23,8 @@
 #   (tests/web/engines.mjs): the typed inputs against the golden screens,
 #   the hint, Save, axe-core's rules, the printed page; screenshots and the
 #   printed pages under build/web-shots; the simulation panel in Chromium;
+#   the yard in each engine: the cut list, a measured file and its trim,
+#   the refusals, the saved deck, .s1p and CSV, the design of F′;
 # and reports the page's size and speed; the simulation's speed, the load
 # and the page's size have limits.
 # Proves: the web page runs the very program, byte for byte, offline in
@@ -91,6 +93,8 @@ node "$node_dir/browser-test.mjs" "$page" "$cases" tests/transcripts/screen_0.tx
 node "$node_dir/simulation-test.mjs" "$page" "$cases" "$shots" --bench
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/simulation-engines.mjs" "$page" $engines
+# shellcheck disable=SC2086  # one word per engine
+node "$node_dir/yard-browser-test.mjs" "$page" "$module" "$engine" build/release/study/nec_deck "$shots" $engines
 echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"
 
 echo "--- size"
