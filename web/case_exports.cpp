@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "console/char_source.h"
 #include "simulation/case.h"
@@ -187,4 +188,38 @@ extern "C" __attribute__((export_name("case_next"))) const char* case_next() {
   if (!current()) return "{\"result\":{\"state\":\"unmodelled\",\"reason\":\"no case was started\"}}";
   current()->next();
   return step();
+}
+
+// The NEC-2 deck of the design in the request handed in, for the page to
+// save: the bytes `nec_deck --frequencies -10 0.5 41` writes for the same
+// typed text, wire and ground, from the same deck writer:
+// {"deck":"..."}, or {"reason":"..."} for a design that cannot be modelled.
+extern "C" __attribute__((export_name("case_deck"))) const char* case_deck() {
+  const std::string request = handed();
+  std::string why;
+  const simulation::CaseOptions options = options_of(request, why);
+  simulation::DeckOptions deck_options;
+  deck_options.segments = options.segments;
+  deck_options.diameter_mm = options.diameter_mm;
+  deck_options.ground = options.ground;
+  deck_options.height_m = options.height_m;
+  deck_options.height_wavelengths = options.height_wavelengths;
+  deck_options.from_percent = -10;
+  deck_options.step_percent = 0.5;
+  deck_options.count = 41;
+  const std::string typed = unescaped(field(request, "typed").value_or(""));
+  quentravolis::CharSource source(typed);
+  const auto frequency = quentravolis::read_design_frequency(source);
+  const auto figures = frequency.fault ? quentravolis::Outcome<quentravolis::Dimensions>{{frequency.value}, frequency.fault}
+                                       : quentravolis::compute_dimensions(frequency.value);
+  const auto modelled = simulation::model(figures, deck_options);
+  if (why.empty()) {
+    if (const auto* geometry = std::get_if<simulation::Geometry>(&modelled)) {
+      answered() = "{\"deck\":" + quoted(simulation::deck(figures.value, *geometry, deck_options)) + "}";
+      return answered().c_str();
+    }
+    why = std::get<std::string>(modelled);
+  }
+  answered() = "{\"reason\":" + quoted(why) + "}";
+  return answered().c_str();
 }

@@ -1,7 +1,7 @@
 // The panel's choices, the ground with the beam's height over it and the
 // wire, and what each asks of the core: the request's fields beside the
 // typed text.
-const element = (name, attributes = {}, text) => {
+export const element = (name, attributes = {}, text) => {
   const made = document.createElement(name);
   for (const [key, value] of Object.entries(attributes)) made.setAttribute(key, value);
   if (text !== undefined) made.textContent = text;

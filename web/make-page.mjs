@@ -1,6 +1,6 @@
-// Makes the one-file page: the page's modules and the program's module go
-// into the template's script, nec2c's module gzipped beside them with the
-// workers' modules as their text, the panel's style into the style; the
+// Makes the one-file page: the page's modules and the program's module,
+// gzipped, go into the template's script, nec2c's module gzipped beside them
+// with the workers' modules as their text, the panel's style into the style; the
 // Content-Security-Policy allows exactly the page's own script and style by
 // their hashes. Fails, naming it, when a marker is not in the template
 // exactly once.
@@ -13,7 +13,7 @@ import { gzipSync } from 'node:zlib';
 
 // The modules of each script, in the order they are inlined: each before
 // those that import it.
-export const pageModules = ['markup.js', 'wasi.js', 'program.js', 'protocol.js', 'controls.js', 'plots.js', 'panel.js'];
+export const pageModules = ['inflate.js', 'markup.js', 'wasi.js', 'program.js', 'protocol.js', 'controls.js', 'plots.js', 'panel.js', 'yard.js', 'saves.js'];
 export const workerModules = ['wasi.js', 'protocol.js', 'core.js', 'worker.js'];
 
 // One module as a plain script: its one-line imports go, its exports become
@@ -47,7 +47,7 @@ export function makePage(template, { modulesDir, program, engine, style }) {
   html = filled(html, '/*@SCRIPTS@*/', scriptOf(pageModules));
   html = filled(html, '/*@SIMULATION_STYLE@*/', style.trim());
   html = filled(html, '/*@WORKER@*/\'\'', JSON.stringify(scriptOf(workerModules)));
-  html = filled(html, '@MODULE@', program.toString('base64'));
+  html = filled(html, '@MODULE@', gzipSync(program, { level: 9 }).toString('base64'));
   html = filled(html, '@ENGINE@', gzipSync(engine, { level: 9 }).toString('base64'));
   html = filled(html, '@SCRIPT_HASH@', hashOf(html, 'script'));
   return filled(html, '@STYLE_HASH@', hashOf(html, 'style'));

@@ -4,10 +4,14 @@
 // #simulated carrying the figures for a machine to read. The program's
 // figures never change with the panel's choices: only the simulation does.
 //   const panel = simulationPanel(container, programModule, engineModulePromise, workerSource, designAgain);
-//   panel.simulate(typed)  after each design
+//   panel.simulate(typed, keepTarget)  after each design; with keepTarget
+//     (the design of F′) the target stays, else the design is the new target
+//   panel.shown(listener)  listener(result, request) after each result
+//   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
+//   panel.check(request)   resolves to the core's result of another request
 import { dispatch, message, poolSize } from './protocol.js';
 import { requestFor, simulationControls } from './controls.js';
-import { elevationPlot, figuresOf, patternPlot, sentences, swrPlot } from './plots.js';
+import { elevationPlot, figuresOf, frequencyWords, patternPlot, sentences, swrPlot } from './plots.js';
 
 export function simulationPanel(container, program, engineReady, workerSource, designAgain) {
   const element = (name, attributes = {}, text) => {
@@ -17,7 +21,13 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     return made;
   };
   let current = 0;
+  let asked = null;  // the newest request
   let typedLast = null;
+  let target = null;  // the target's MHz once a result has said it, kept while F′ is designed
+  let latest = null;  // the last result shown
+  let measured = null;
+  const listeners = [];
+  const checks = new Map();  // id -> resolve, for check()
   const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); });
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
@@ -33,24 +43,35 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     const worker = new Worker(workerUrl);
     worker.postMessage(message.start(program, coordinatorEnds), coordinatorEnds);
     for (const { port2 } of channels) new Worker(workerUrl).postMessage(message.engine(engine, port2), [port2]);
-    worker.onmessage = dispatch({ result({ id, result }) { if (id === current) show(result); } });
+    worker.onmessage = dispatch({ result({ id, result }) {
+      if (checks.has(id)) checks.get(id)(result);
+      else if (id === current) show(result);
+    } });
     return worker;
   });
 
   // The typed text goes to the core as typed: the program's own reader
   // reads it there, as the run did. The last plots stay, dimmed, while the
   // next simulation runs, so that nothing below them moves.
-  function simulate(typed) {
+  function simulate(typed, keepTarget = false) {
     typedLast = typed;
+    if (!keepTarget) target = null;
+    latest = null;
     const id = ++current;
     container.hidden = false;
     for (const name of Object.keys(simulated.dataset)) delete simulated.dataset[name];
     const fields = controls.fields();
-    if (fields.refused) return said(fields.refused);
+    if (fields.refused) {
+      // As the core refuses a design: the sentence, and the yard told.
+      said(fields.refused);
+      for (const listener of listeners) listener({ state: 'unmodelled', reason: fields.refused }, { typed });
+      return;
+    }
     simulated.dataset.state = 'running';
     simulated.setAttribute('aria-busy', 'true');
     if (!simulated.querySelector('svg')) simulated.replaceChildren(element('p', { class: 'status' }, 'Simulating\u2026'));
-    const request = requestFor(typed, fields);
+    asked = { ...requestFor(typed, fields), ...(target === null ? {} : { target_mhz: target }) };
+    const request = asked;
     coordinator.then((worker) => worker.postMessage(message.simulate(id, request)));
   }
 
@@ -61,22 +82,49 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   }
 
   function show(result) {
+    latest = result;
     const words = sentences(result);
-    if (result.state !== 'done') return said(words.status);
+    if (result.state !== 'done') {
+      said(words.status);
+      for (const listener of listeners) listener(result, asked);
+      return;
+    }
+    target = result.target_mhz;
     simulated.dataset.state = result.state;
     simulated.removeAttribute('aria-busy');
     controls.designed(result.design_mhz);
     Object.assign(simulated.dataset, figuresOf(result));
     const centre = element('p', { class: 'centre' }, words.centre.words);
-    if (words.centre.text !== null) {
+    // Designed for F′ already, the search finds F′ again: no button for it.
+    if (words.centre.text === typedLast) centre.textContent = `These lengths centre the SWR minimum on your ${frequencyWords(result.target_mhz)} MHz.`;
+    else if (words.centre.text !== null) {
       const button = element('button', { type: 'button', id: 'centre' }, `Design ${words.centre.text} MHz`);
       button.addEventListener('click', () => designAgain(words.centre.text));
       centre.append(button);
     }
-    simulated.innerHTML = swrPlot(result) + patternPlot(result) + (result.ground === 'free' ? '' : elevationPlot(result));
+    simulated.innerHTML = swrPlot(result, measured) + patternPlot(result) + (result.ground === 'free' ? '' : elevationPlot(result));
     simulated.append(...(words.low ? [element('p', { class: 'low' }, words.low)] : []), element('p', {}, words.feed),
       element('p', {}, words.minimum), centre, element('p', { class: 'small' }, words.source));
+    for (const listener of listeners) listener(result, asked);
   }
 
-  return { simulate };
+  return {
+    simulate,
+    shown: (listener) => listeners.push(listener),
+    target: () => target,
+    measured(sweep) {
+      measured = sweep;
+      const plot = simulated.querySelector('svg.swr');
+      if (plot && latest?.state === 'done') plot.outerHTML = swrPlot(latest, measured);
+    },
+    // A request of the yard's, once the panel's own has its result: a newer
+    // design cancels it, and then it never resolves.
+    check(request) {
+      const id = ++current;
+      return coordinator.then((worker) => new Promise((resolve) => {
+        checks.set(id, (result) => { checks.delete(id); resolve(result); });
+        worker.postMessage(message.simulate(id, request));
+      }));
+    },
+  };
 }

@@ -22,7 +22,7 @@ const groundWords = (result) => (result.ground === 'free' ? 'free space'
 export function figuresOf(result) {
   if (result.state !== 'done') return {};
   return {
-    designMhz: result.design_mhz, designSwr: result.feed.swr50, designSwr70: result.feed.swr70,
+    designMhz: result.design_mhz, targetMhz: result.target_mhz, designSwr: result.feed.swr50, designSwr70: result.feed.swr70,
     resistance: result.feed.r, reactance: result.feed.x, minimumMhz: result.minimum.mhz, minimumSwr: result.minimum.swr,
     gainDbi: result.lobe.gain_dbi, frontBackDb: result.lobe.front_back_db,
     ...(result.ground === 'free' ? {} : { heightM: result.height_m, takeoffDeg: result.lobe.elevation_deg }),
@@ -40,6 +40,10 @@ export function sentences(result) {
   const target = frequencyWords(result.target_mhz);
   const { feed, lobe, minimum, span } = result;
   const offset = (minimum.mhz / result.design_mhz - 1) * 100;
+  // Designed for F′, the minimum is said against the target it was for.
+  const off = (minimum.mhz / result.target_mhz - 1) * 100;
+  const against = target === design ? '' : Math.abs(off) < 0.05 ? `, on your ${target}`
+    : `, ${fixed(Math.abs(off), 2)} % ${off > 0 ? 'above' : 'below'} your ${target}`;
   const below = span ? ` The SWR is below 2 from ${span.low_open ? 'below ' : ''}${mhz(span.low)} to ` +
     `${span.high_open ? 'above ' : ''}${mhz(span.high)} MHz.` : ' The SWR does not fall below 2 within 10 %.';
   const centre = result.centre.text === null
@@ -51,8 +55,8 @@ export function sentences(result) {
       `gain ${fixed(lobe.gain_dbi, 2)} dBi, front-to-back ${fixed(lobe.front_back_db, 2)} dB` +
       `${result.ground !== 'free' ? ` at the take-off angle, ${lobe.elevation_deg}\u00b0`
         : lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.`,
-    minimum: `The lowest SWR, ${fixed(minimum.swr, 2)}, lies at ${mhz(minimum.mhz)} MHz ` +
-      `(${offset >= 0 ? '+' : '\u2212'}${fixed(Math.abs(offset), 1)} %), with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
+    minimum: `The lowest SWR, ${fixed(minimum.swr, 2)}, lies at ${mhz(minimum.mhz)} MHz` +
+      `${against || ` (${offset >= 0 ? '+' : '\u2212'}${fixed(Math.abs(offset), 1)} %)`}, with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
       `and front-to-back ${fixed(minimum.front_back_db, 2)} dB.${below}`,
     centre,
     low: result.ground !== 'free' && wavelengths(result) < 0.1
@@ -71,13 +75,18 @@ export function roundStep(range) {
 
 // SWR against frequency, 1 to 5, the design frequency, the minimum and the
 // span below 2 marked; against 50 Ω (column 1 of the sweep) and 70 Ω (2).
-export function swrPlot(result) {
+// With `measured` (the yard's reading of an analyser's file: points of MHz,
+// R, X, SWR 50) its SWR is drawn over the simulated one, on an axis wide
+// enough for both.
+export function swrPlot(result, measured = null) {
   const [left, right, top, bottom] = [44, 390, 12, 170];
   const { sweep, minimum, span } = result;
-  const low = sweep[0][0];
-  const high = sweep[sweep.length - 1][0];
+  const seen = measured?.points ?? [];
+  const low = Math.min(sweep[0][0], seen[0]?.[0] ?? Infinity);
+  const high = Math.max(sweep[sweep.length - 1][0], seen.at(-1)?.[0] ?? -Infinity);
   const x = (f) => left + ((f - low) / (high - low)) * (right - left);
-  const y = (swr) => bottom - ((Math.min(swr, 5) - 1) / 4) * (bottom - top);
+  // An SWR the file leaves infinite (null) is drawn at the top.
+  const y = (swr) => bottom - ((Math.min(swr ?? 5, 5) - 1) / 4) * (bottom - top);
   const curve = (column) => sweep.map((point, i) => `${i ? 'L' : 'M'}${x(point[0]).toFixed(1)} ${y(point[column]).toFixed(1)}`).join(' ');
   const parts = [];
   for (const swr of [1, 2, 3, 4, 5]) {
@@ -106,9 +115,29 @@ export function swrPlot(result) {
   parts.push(svg('line', { class: 'swr70', x1: left + 110, x2: left + 132, y1: legend, y2: legend }));
   parts.push(svg('text', { x: left + 136, y: legend + 4 }, '70 \u03a9'));
   parts.push(svg('text', { x: x(result.design_mhz) + 4, y: top + 30 }, 'design'));
+  if (frequencyWords(result.target_mhz) !== frequencyWords(result.design_mhz)) {
+    parts.push(svg('line', { class: 'target', x1: x(result.target_mhz), x2: x(result.target_mhz), y1: top, y2: bottom }));
+    parts.push(svg('text', { x: x(result.target_mhz) + 4, y: top + 46 }, `target ${frequencyWords(result.target_mhz)}`));
+  }
+  if (measured) parts.push(...measuredParts(measured, x, y, bottom, legend));
   return drawing({ class: 'plot swr', viewBox: '0 0 400 210', role: 'img',
     'aria-label': `SWR against frequency from ${mhz(low)} to ${mhz(high)} MHz: lowest ` +
       `${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)} MHz, ${fixed(result.feed.swr50, 2)} at the design frequency` }, parts);
+}
+
+// The measured curve (at most some 600 points of it: a file may hold
+// thousands), its minimum, its span below 2 as a bar on the axis, and its
+// entry in the legend.
+function measuredParts({ points, minimum, span }, x, y, bottom, legend) {
+  const stride = Math.ceil(points.length / 600);
+  const drawn = points.filter((point, i) => i % stride === 0 || i === points.length - 1);
+  const parts = [svg('path', { class: 'measured', d: drawn.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[3]).toFixed(1)}`).join(' ') })];
+  if (span) parts.push(svg('rect', { class: 'measured-span', x: x(span.low), width: x(span.high) - x(span.low), y: bottom - 5, height: 5 }));
+  parts.push(svg('circle', { class: 'measured-minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
+  parts.push(svg('text', { x: x(minimum.mhz), y: y(minimum.swr) - 9, class: 'middle' }, `measured ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`));
+  parts.push(svg('line', { class: 'measured', x1: 250, x2: 272, y1: legend, y2: legend }));
+  parts.push(svg('text', { x: 276, y: legend + 4 }, 'measured'));
+  return parts;
 }
 
 // Gain in dBi on rings 10 dB apart, the outer ring the 5 dB above the

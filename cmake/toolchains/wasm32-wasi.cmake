@@ -14,13 +14,9 @@ set(CMAKE_C_COMPILER clang-14)
 set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
-# -O0 at the link, after the build type's -Os or -O3: clang 14, linking for
-# wasm32 at any other level, runs binaryen's wasm-opt on the module when it
-# finds one, and Debian's clang looks in /usr/bin whatever PATH says (it has
-# no --no-wasm-opt). The module, and the page, would then depend on whether
-# binaryen is installed. The objects are optimised all the same; the link
-# is the same but for that step (tests/web/wasm-opt-test.sh).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -O0")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld")
+# Each module links at -O0 (web/CMakeLists.txt, web/engine/CMakeLists.txt),
+# so that clang never runs binaryen's wasm-opt on it.
 # The page carries the module as base64: small code is worth more than fast.
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags of a Release build")
 set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)

@@ -23,6 +23,8 @@
 #   (tests/web/engines.mjs): the typed inputs against the golden screens,
 #   the hint, Save, axe-core's rules, the printed page; screenshots and the
 #   printed pages under build/web-shots; the simulation panel in Chromium;
+#   the yard in each engine: the cut list, a measured file and its trim,
+#   the refusals, the saved deck, .s1p and CSV, the design of F′;
 #   over real ground against nec2c on decks the test writes itself, the
 #   height in feet, metres and wavelengths, the heights refused;
 # and reports the page's size and speed: the simulation against native
@@ -97,6 +99,8 @@ node "$node_dir/ground-test.mjs" "$page" build/release/study/nec_case "$shots"
 node "$node_dir/simulation-bench.mjs" "$page" build/release/study/nec_case
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/simulation-engines.mjs" "$page" $engines
+# shellcheck disable=SC2086  # one word per engine
+node "$node_dir/yard-browser-test.mjs" "$page" "$module" "$engine" build/release/study/nec_deck "$shots" $engines
 echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"
 
 echo "--- size"

@@ -130,3 +130,26 @@ test('markup escapes what would end an attribute or begin an element', () => {
   assert.equal(svg('text', { x: 1, 'aria-label': '"<' }, 'R < 5 & X'), '<text x="1" aria-label="&quot;&lt;">R &lt; 5 &amp; X</text>');
   assert.equal(svg('line', { x1: 0 }), '<line x1="0"/>');
 });
+
+test('designed for F′, the minimum is said against the target and the plot marks it', () => {
+  const centred = { ...fixture, design_mhz: 13.7473, target_mhz: 14.2, minimum: { ...fixture.minimum, mhz: 14.2021 } };
+  assert.match(sentences(centred).minimum, /lies at 14\.202 MHz, on your 14\.2, with/);
+  assert.match(sentences({ ...centred, minimum: { ...centred.minimum, mhz: 14.3 } }).minimum, /, 0\.70 % above your 14\.2, with/);
+  assert.match(swrPlot(centred), /class="target"/);
+  assert.doesNotMatch(swrPlot(fixture), /class="target"/);
+  assert.equal(figuresOf(centred).targetMhz, 14.2);
+});
+
+test('a measured sweep is drawn over the simulated one, on an axis wide enough for both', () => {
+  const low = fixture.sweep[0][0];
+  const measured = { points: [[low - 1, 40, -30, 3], [low, 45, -5, 1.2], [low + 0.5, 50, 20, null]], minimum: { mhz: low, swr: 1.2 }, span: { low: low - 0.5, high: low + 0.2 } };
+  const plot = swrPlot(fixture, measured);
+  // The axis starts at the measured sweep's first point, and an infinite SWR is drawn at the top (5).
+  assert.ok(plot.includes(`from ${(low - 1).toFixed(3)} to`), plot);
+  const ys = heights(plot, 'measured');
+  assert.equal(ys.length, 3);
+  assert.equal(ys[2], Math.min(...heights(plot, 'swr50'), ...ys));
+  assert.match(plot, /class="measured-minimum"/);
+  assert.match(plot, /class="measured-span"/);
+  assert.match(plot, /measured 1\.20 at /);
+});

@@ -1,0 +1,68 @@
+// What the yard's tests share: a beam built otherwise than its cut list,
+// simulated by the page's own core under node (web/core.js, nec2c's module
+// through the page's WASI host), and our own small Touchstone writer, to
+// make the analyser files such a beam would give in each dialect.
+import { readFileSync } from 'node:fs';
+import { groundFields, sweepFields } from '../../web/controls.js';
+import { coreOf, runEngine, simulateCase } from '../../web/core.js';
+
+export function yardOf(programPath, enginePath) {
+  const program = new WebAssembly.Module(readFileSync(programPath));
+  const core = coreOf(program);
+  const engine = new WebAssembly.Module(readFileSync(enginePath));
+  const ask = (text, call) => {
+    const bytes = new TextEncoder().encode(text);
+    new Uint8Array(core.memory.buffer, core.yard_text(bytes.length), bytes.length).set(bytes);
+    const pointer = call(core);
+    const memory = new Uint8Array(core.memory.buffer);
+    return new TextDecoder().decode(memory.subarray(pointer, memory.indexOf(0, pointer)));
+  };
+  const fields = { ...groundFields('free'), diameter_mm: 2, ...sweepFields({ ground: 'free' }) };
+  const simulate = (request) => simulateCase(core, { ...fields, ...request }, (deck) => runEngine(engine, deck));
+  return {
+    ask: (text, call) => JSON.parse(ask(text, call)),
+    askText: ask,
+    // The design's exact wires from its cut list, in metres.
+    wiresOf(typed) {
+      const cut = JSON.parse(ask(typed, (c) => c.yard_cut_list(0)));
+      const length = (wire) => cut.rows.find((row) => row.wire === wire).length_m;
+      return { design_mhz: cut.design_mhz, leg_m: length('leg-a'), director_m: length('director'), spacing_m: length('spacing') };
+    },
+    // Wires as built, swept ±10 % around `design_mhz` in free space, 2 mm wire.
+    simulateWires: (wires, design_mhz) => simulate({ wires, design_mhz, centre: false }),
+  };
+}
+
+// Our own writer: the points [MHz, R, X] of a feed as a Touchstone v1 file
+// in the dialect asked: the frequency unit, S or Z (Z normalised to R, as
+// version 1 has it), RI, MA or DB, the reference R, CR LF or LF, comments, a
+// .s2p's four pairs with port 2 unmatched.
+export function touchstone(points, { unit = 'MHz', parameter = 'S', format = 'RI', ohms = 50, crlf = false,
+  comments = false, s2p = false, every = 1 } = {}) {
+  const scale = { Hz: 1e6, kHz: 1e3, MHz: 1, GHz: 1e-3 }[unit];
+  const pair = ([re, im]) => {
+    if (format === 'RI') return `${re} ${im}`;
+    const magnitude = Math.hypot(re, im);
+    const angle = (Math.atan2(im, re) * 180) / Math.PI;
+    return format === 'MA' ? `${magnitude} ${angle}` : `${20 * Math.log10(magnitude)} ${angle}`;
+  };
+  const value = (r, x) => {
+    if (parameter === 'Z') return [r / ohms, x / ohms];
+    const d = (r + ohms) ** 2 + x ** 2;
+    return [(r * r - ohms * ohms + x * x) / d, (2 * x * ohms) / d];
+  };
+  const lines = [];
+  if (comments) lines.push('! written by the yard test', '! as an analyser saves it');
+  lines.push(`# ${unit} ${parameter} ${format} R ${ohms}`);
+  points.forEach(([mhz, r, x], i) => {
+    if (i % every !== 0) return;
+    const first = pair(value(r, x));
+    // Port 2 matched and its transmission 200 dB down (a magnitude of 0 has no dB).
+    const rest = s2p ? ` ${pair([1e-10, 0])} ${pair([1e-10, 0])} ${pair([1e-10, 0])}` : '';
+    lines.push(`${mhz * scale} ${first}${rest}${comments && i === 0 ? ' ! the first point' : ''}`);
+  });
+  return lines.join(crlf ? '\r\n' : '\n') + (crlf ? '\r\n' : '\n');
+}
+
+// The sweep of a core's result as points [MHz, R, X].
+export const feedPoints = (result) => result.sweep.map(([mhz, , , r, x]) => [mhz, r, x]);

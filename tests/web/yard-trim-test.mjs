@@ -1,0 +1,95 @@
+// From the yard back to the page, under node with the page's own core and
+// nec2c's module: beams built long and short (every length of the design
+// scaled), simulated, their feed written as analysers write Touchstone in
+// several dialects, read by the module's reader as the page reads a file.
+// The measured minimum lies within 0.1 % of the simulated truth in every
+// dialect; the trim is the exact length times (truth / target − 1) within
+// 0.5 cm; the built wires trimmed so and simulated again have their
+// minimum within 0.2 % of the target. Then the refusals, each with its
+// reason, and the .s1p the page saves read back as the simulated sweep.
+//   node yard-trim-test.mjs quentravolis.wasm nec2c.wasm
+import { feedPoints, touchstone, yardOf } from './yard-sweeps.mjs';
+
+const [programPath, enginePath] = process.argv.slice(2);
+const yard = yardOf(programPath, enginePath);
+const failures = [];
+const check = (ok, what) => { if (!ok) failures.push(what); };
+
+const dialects = [
+  { unit: 'MHz', parameter: 'S', format: 'RI' },
+  { unit: 'Hz', parameter: 'S', format: 'RI', crlf: true, comments: true },
+  { unit: 'kHz', parameter: 'S', format: 'MA' },
+  { unit: 'GHz', parameter: 'S', format: 'DB', crlf: true },
+  { unit: 'MHz', parameter: 'Z', format: 'RI', ohms: 75 },
+  { unit: 'Hz', parameter: 'Z', format: 'MA', comments: true },
+  { unit: 'MHz', parameter: 'S', format: 'DB', s2p: true, every: 2 },
+];
+const named = (d) => `${d.unit} ${d.parameter} ${d.format} R ${d.ohms ?? 50}${d.crlf ? ' CRLF' : ''}${d.comments ? ' !' : ''}${d.s2p ? ' .s2p' : ''}${d.every ? ` every ${d.every}` : ''}`;
+
+// [typed, scale]: how much longer than the cut list the beam was built.
+const built = [['14.2', 1.03], ['14.2', 0.98], ['7.1', 1.02], ['28.5', 0.99]];
+console.log('design  built   truth MHz  measured (worst of dialects)  leg cm page/expected  director cm page/expected  trimmed minimum');
+for (const [typed, scale] of built) {
+  const target = Number(typed);
+  const wires = yard.wiresOf(typed);
+  const as = { leg_m: wires.leg_m * scale, director_m: wires.director_m * scale, spacing_m: wires.spacing_m * scale };
+  const sweep = await yard.simulateWires(as, wires.design_mhz);
+  if (sweep.state !== 'done') { failures.push(`${typed} ×${scale}: ${sweep.reason}`); continue; }
+  const truth = sweep.minimum.mhz;
+  let worst = 0;
+  let measured = null;
+  for (const dialect of dialects) {
+    const read = yard.ask(touchstone(feedPoints(sweep), dialect), (core) => core.yard_measured(target));
+    if (read.state !== 'done') { failures.push(`${typed} ×${scale} ${named(dialect)}: refused: ${read.reason}`); continue; }
+    const off = Math.abs(read.minimum.mhz / truth - 1);
+    check(off < 0.001, `${typed} ×${scale} ${named(dialect)}: minimum ${read.minimum.mhz} MHz, the truth ${truth}`);
+    if (off >= worst) { worst = off; measured = read.minimum.mhz; }
+  }
+  if (measured === null) continue;
+  const trim = yard.ask(typed, (core) => core.yard_trim(0.1524, measured, target));
+  const expected = { leg: wires.leg_m * (truth / target - 1) * 100, director: wires.director_m * (truth / target - 1) * 100 };
+  check(Math.abs(trim.leg_cm - expected.leg) < 0.5, `${typed} ×${scale}: leg ${trim.leg_cm} cm, expected ${expected.leg}`);
+  check(Math.abs(trim.director_cm - expected.director) < 0.5, `${typed} ×${scale}: director ${trim.director_cm} cm, expected ${expected.director}`);
+  // The trim on the wire as built: each leg at its outer end, the director
+  // at its two ends, the spacing as it is.
+  const trimmed = await yard.simulateWires({ leg_m: as.leg_m + trim.leg_cm / 100, director_m: as.director_m + trim.director_cm / 100,
+    spacing_m: as.spacing_m }, wires.design_mhz);
+  const lands = trimmed.state === 'done' ? trimmed.minimum.mhz : NaN;
+  check(Math.abs(lands / target - 1) < 0.002, `${typed} ×${scale}: trimmed, the minimum at ${lands} MHz, not within 0.2 % of ${target}`);
+  console.log(`${typed.padEnd(6)} ×${scale.toFixed(2)}  ${truth.toFixed(4).padStart(9)}  ${measured.toFixed(4)} (${(worst * 100).toFixed(3)} %)` +
+    `            ${trim.leg_cm.toFixed(2).padStart(6)} / ${expected.leg.toFixed(2).padStart(6)}          ` +
+    `${trim.director_cm.toFixed(2).padStart(6)} / ${expected.director.toFixed(2).padStart(6)}          ` +
+    `${lands.toFixed(4)} (${((lands / target - 1) * 100).toFixed(3)} %)`);
+}
+
+// Refused, each with its reason: what the page shows in words.
+const good = touchstone([[13.9, 30, -20], [14.0, 40, -10], [14.2, 50, 0], [14.4, 45, 15], [14.5, 35, 30]]);
+const refusals = [
+  ['empty', '', /empty/],
+  ['blanks only', ' \r\n\n', /empty/],
+  ['binary', '\0\x01\x02PK\x03\x04', /binary/],
+  ['a CSV', 'MHz,R,X\n14.0,40,-10\n14.1,45,-5\n', /CSV/],
+  ['a bad number on line 4', good.replace('14.2 ', '14.2x '), /^line 4: .*not a number/],
+  ['the minimum at the first point', touchstone([[14.2, 50, 0], [14.3, 40, 10], [14.4, 35, 20]]), /measure wider/],
+  ['the minimum at the last point', touchstone([[13.9, 35, -20], [14.0, 40, -10], [14.2, 50, 0]]), /measure wider/],
+  ['21 % from the target', touchstone([[17.0, 30, -20], [17.18, 50, 0], [17.4, 35, 20]]), /not a sweep of this beam/],
+  ['no option line', '14.0 0.1 0.2\n14.1 0.1 0.1\n14.2 0.2 0.1\n', /option line/],
+];
+for (const [what, text, reason] of refusals) {
+  const read = yard.ask(text, (core) => core.yard_measured(14.2));
+  check(read.state === 'refused' && reason.test(read.reason), `${what}: ${read.state} (${read.reason})`);
+  console.log(`refused: ${what}: ${read.reason}`);
+}
+
+// The .s1p the page saves of a simulated sweep, read back by the page's
+// reader: the same SWR at every point.
+const design = await yard.simulateWires(yard.wiresOf('14.2'), yard.wiresOf('14.2').design_mhz);
+const s1p = yard.askText(feedPoints(design).map((p) => p.join(' ')).join('\n'), (core) => core.yard_s1p());
+const back = yard.ask(s1p, (core) => core.yard_measured(14.2));
+const worstSwr = Math.max(...design.sweep.map((point, i) => Math.abs(back.points[i][3] - point[1])));
+check(back.state === 'done' && back.points.length === design.sweep.length && worstSwr < 1e-6,
+  `the saved .s1p read back: ${back.state} ${back.reason ?? ''}, ${back.points?.length} points, SWR off by ${worstSwr}`);
+console.log(`yard: ${built.length} beams built long and short in ${dialects.length} dialects, ${refusals.length} refusals, ` +
+  `the .s1p read back (SWR within ${worstSwr.toExponential(1)}); ${failures.length} failures`);
+for (const failure of failures) console.log(`yard: FAILED: ${failure}`);
+process.exit(failures.length === 0 ? 0 : 1);

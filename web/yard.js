@@ -1,0 +1,171 @@
+// From the page to the yard, under the simulation panel: the cut list of
+// the design shown, the beam's measured sweep (an analyser's Touchstone file
+// or the frequency of an SWR meter's lowest reading) drawn over the
+// simulated one, and the trim that moves the measured minimum onto the
+// target. The program's module computes and reads everything (its yard_*
+// exports, web/yard_exports.cpp); this module asks and shows. A file or a
+// reading that is refused changes nothing already shown.
+//   yardPanel(section, programModule, panel)
+import { instantiate } from './wasi.js';
+import { element } from './controls.js';
+
+// Past this a file is no analyser's sweep; refused before it is read.
+const largestFile = 10 * 1024 * 1024;
+// The text of a Touchstone file holds no control byte but tab, CR, LF and FF.
+const binaryByte = /[\0-\x08\x0e-\x1f\x7f]/;
+const cm = (value) => Number(value).toFixed(1);
+
+export function yardPanel(section, program, panel) {
+  const yard = instantiate(program, { args: ['quentravolis'] }).instance.exports;
+  // The text handed in, then the JSON of one export's answer.
+  const ask = (text, call) => {
+    const bytes = new TextEncoder().encode(text);
+    new Uint8Array(yard.memory.buffer, yard.yard_text(bytes.length), bytes.length).set(bytes);
+    const pointer = call();
+    const memory = new Uint8Array(yard.memory.buffer);
+    return JSON.parse(new TextDecoder().decode(memory.subarray(pointer, memory.indexOf(0, pointer))));
+  };
+
+  const allowance = element('input', { id: 'allowance', inputmode: 'decimal', value: '6', autocomplete: 'off' });
+  const unit = element('select', { id: 'allowance-unit' });
+  unit.append(element('option', { value: 'in' }, 'in'), element('option', { value: 'cm' }, 'cm'));
+  const cutlist = element('table', { id: 'cutlist' });
+  const file = element('input', { id: 'measured-file', type: 'file', accept: '.s1p,.s2p,.snp,.txt' });
+  const reading = element('input', { id: 'measured-mhz', inputmode: 'decimal', autocomplete: 'off' });
+  const measuredWords = element('p', { id: 'measured', 'aria-live': 'polite' });
+  const trimWords = element('p', { id: 'trim', 'aria-live': 'polite' });
+  const labelled = (words, control) => {
+    const label = element('label', { class: 'choice' }, `${words} `);
+    label.append(control);
+    return label;
+  };
+  section.replaceChildren(element('h2', {}, 'The cut list'),
+    labelled('Allowance for each insulator\u2019s loop', allowance), unit, cutlist,
+    element('h2', {}, 'Measured'), labelled('The analyser\u2019s Touchstone file (.s1p, .s2p)', file),
+    labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, trimWords);
+  unit.setAttribute('aria-label', 'Unit of the allowance');
+
+  let shown = null;  // { result, request } of the design shown
+  let measuredMhz = null;
+
+  const allowanceMetres = () => Number(allowance.value) / (unit.value === 'in' ? 39.37007874015748 : 100);
+
+  function showCutList() {
+    const cut = ask(shown.request.typed, () => yard.yard_cut_list(allowanceMetres()));
+    if (cut.state !== 'done') return;
+    const head = '<caption>Wires for the design shown, with the allowance at both ends of each wire</caption>' +
+      '<tr><th scope="col">Wire</th><th scope="col">Length</th><th scope="col">Cut to</th></tr>';
+    cutlist.innerHTML = head + cut.rows.map(() => '<tr><th scope="row"></th><td></td><td></td></tr>').join('');
+    cut.rows.forEach((row, at) => {
+      const line = cutlist.rows[at + 1];
+      Object.assign(line.dataset, { wire: row.wire, lengthM: row.length_m.toFixed(4), cutM: row.cut_m.toFixed(4) });
+      const cells = [row.name, row.length_text, row.wire === 'spacing' ? `${row.cut_text} (as it is)` : row.cut_text];
+      cells.forEach((words, i) => { line.cells[i].textContent = words.replaceAll(' ', '\u00a0').replace('\u00a0\u00b7\u00a0', ' \u00b7 '); });
+    });
+  }
+
+  function refuse(reason) {
+    for (const name of Object.keys(measuredWords.dataset)) delete measuredWords.dataset[name];
+    Object.assign(measuredWords.dataset, { state: 'refused', reason });
+    measuredWords.textContent = `Not read: ${reason}.${measuredMhz === null ? '' : ' The measurement shown before stays.'}`;
+  }
+
+  function accept(minimum, points, sweep) {
+    for (const name of Object.keys(measuredWords.dataset)) delete measuredWords.dataset[name];
+    Object.assign(measuredWords.dataset, { state: 'done', minimumMhz: minimum.mhz, points: points.length,
+      ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }) });
+    measuredMhz = minimum.mhz;
+    const span = sweep?.span ? ` It is below 2 from ${sweep.span.low.toFixed(4)} to ${sweep.span.high.toFixed(4)} MHz.` : '';
+    measuredWords.textContent = sweep
+      ? `Measured: the lowest SWR, ${minimum.swr.toFixed(2)}, at ${minimum.mhz.toFixed(4)} MHz, from ${points.length} points.${span}`
+      : `Measured: the lowest SWR at ${minimum.mhz} MHz.`;
+    panel.measured(sweep);
+    trim();
+  }
+
+  // The file: its size and its first bytes at once, its text only then, so
+  // that a large or a binary file is refused without reading it all.
+  async function readFile(chosen) {
+    if (!shown) return refuse('design a beam first');
+    if (chosen.size > largestFile) return refuse(`${chosen.name} is ${(chosen.size / 1048576).toFixed(1)} MB, more than an analyser's sweep: not a Touchstone file`);
+    if (chosen.size === 0) return refuse('the file is empty');
+    const head = new TextDecoder('latin1').decode(await chosen.slice(0, 65536).arrayBuffer());
+    if (binaryByte.test(head)) return refuse('the file holds binary bytes, not the text of a Touchstone file');
+    const text = await chosen.text();
+    const asked = shown;
+    const sweep = ask(text, () => yard.yard_measured(asked.result.target_mhz));
+    if (asked !== shown) return;
+    if (sweep.state !== 'done') return refuse(sweep.reason);
+    accept(sweep.minimum, sweep.points, sweep);
+  }
+
+  function readReading() {
+    if (!shown) return refuse('design a beam first');
+    const target = shown.result.target_mhz;
+    const mhz = Number(reading.value.trim().replace(',', '.'));
+    if (!(mhz > 0) || !Number.isFinite(mhz)) return refuse(`${reading.value.trim() || 'nothing'} is not a frequency in MHz`);
+    if (Math.abs(mhz / target - 1) > 0.2) return refuse(`${mhz} MHz is more than 20 % from the beam's ${Number(target.toPrecision(6))} MHz: not a reading of this beam`);
+    accept({ mhz }, [], null);
+  }
+
+  // The trim, then the core's word on the spacing. The beam as built is
+  // taken as the cut list's scaled by f_d / f_m, where the simulation of the
+  // cut list has its minimum at f_d and the sweep found it at f_m (the cut
+  // list itself when they agree); its wires trimmed as the sentence says,
+  // its spacing as it is, simulated.
+  function trim() {
+    const { result, request } = shown;
+    const target = result.target_mhz;
+    const done = ask(request.typed, () => yard.yard_trim(allowanceMetres(), measuredMhz, target));
+    for (const name of Object.keys(trimWords.dataset)) delete trimWords.dataset[name];
+    if (done.state !== 'done') { trimWords.textContent = ''; return; }
+    Object.assign(trimWords.dataset, { factor: done.factor, legCm: cm(done.leg_cm), directorCm: cm(done.director_cm),
+      spacingCm: cm(done.spacing_cm), redesignMhz: done.redesign_mhz, spacing: 'checking' });
+    trimWords.textContent = `${done.advice} Simulating the trimmed beam\u2026`;
+    const asked = shown;
+    const cut = ask(request.typed, () => yard.yard_cut_list(0)).rows.map((row) => row.length_m);
+    const built = result.minimum.mhz / measuredMhz;
+    const wires = { leg_m: cut[0] * built + done.leg_cm / 100, director_m: cut[2] * built + done.director_cm / 100, spacing_m: cut[3] * built };
+    panel.check({ ...request, wires, design_mhz: result.design_mhz, centre: false }).then((trimmed) => {
+      if (asked !== shown || trimmed.state !== 'done') return;
+      const lands = trimmed.minimum.mhz;
+      const off = (lands / target - 1) * 100;
+      const stays = Math.abs(off) < 0.1;
+      Object.assign(trimWords.dataset, { spacing: stays ? 'stays' : 'changes', trimmedMhz: lands });
+      trimWords.textContent = `${done.advice} Trimmed so, with the spacing as it is, the simulation puts the minimum at ` +
+        `${lands.toFixed(4)} MHz, ${Math.abs(off).toFixed(2)} % ${off < 0 ? 'below' : 'above'} ${Number(target.toPrecision(6))}: ` +
+        (stays ? 'the spacing may stay.' : `change the spacing by ${cm(done.spacing_cm)} cm too.`);
+    });
+  }
+
+  panel.shown((result, request) => {
+    const same = shown && shown.request.typed === request.typed && shown.result.target_mhz === result.target_mhz;
+    if (result.state !== 'done') {
+      section.hidden = true;
+      shown = null;
+      return;
+    }
+    shown = { result, request };
+    section.hidden = false;
+    showCutList();
+    if (!same) {
+      // Another design: what was measured was the beam cut before.
+      measuredMhz = null;
+      file.value = '';
+      reading.value = '';
+      measuredWords.textContent = '';
+      trimWords.textContent = '';
+      for (const words of [measuredWords, trimWords]) for (const name of Object.keys(words.dataset)) delete words.dataset[name];
+      panel.measured(null);
+    } else if (measuredMhz !== null) {
+      trim();
+    }
+  });
+  allowance.addEventListener('input', () => { if (shown && Number(allowance.value) >= 0) showCutList(); });
+  unit.addEventListener('change', () => {
+    allowance.value = String(Number((Number(allowance.value) * (unit.value === 'cm' ? 2.54 : 1 / 2.54)).toFixed(1)));
+    if (shown) showCutList();
+  });
+  file.addEventListener('change', () => { if (file.files[0]) readFile(file.files[0]); });
+  reading.addEventListener('change', readReading);
+}
