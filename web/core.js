@@ -48,3 +48,19 @@ export function runEngine(engine, deck) {
   if (!files['deck.out']) return { status: 1, bytes: new TextEncoder().encode('nec2c wrote no output file') };
   return { status: 0, bytes: files['deck.out'] };
 }
+
+// Past this many points a measured sweep is drawn from every so many of
+// them; its minimum and span are the reader's, from all of them.
+const mostDrawn = 2001;
+
+// An analyser's Touchstone file read by the module's reader for a beam
+// wanted at `target` MHz (yard_measured): the sweep, or why it is refused.
+export function readMeasured(core, text, target) {
+  const bytes = new TextEncoder().encode(text);
+  const pointer = core.yard_text(bytes.length);  // may grow the memory
+  new Uint8Array(core.memory.buffer, pointer, bytes.length).set(bytes);
+  const sweep = step(core, core.yard_measured(target));
+  if (sweep.state !== 'done') return sweep;
+  const every = Math.ceil(sweep.points.length / mostDrawn);
+  return { ...sweep, count: sweep.points.length, points: sweep.points.filter((_, at) => at % every === 0) };
+}

@@ -9,6 +9,7 @@
 //   panel.shown(listener)  listener(result, request) after each result
 //   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
 //   panel.check(request)   resolves to the core's result of another request
+//   panel.read(text, target)  resolves to an analyser's file read, in a worker
 import { dispatch, message, poolSize } from './protocol.js';
 import { requestFor, simulationControls } from './controls.js';
 import { elevationPlot, figuresOf, frequencyWords, patternPlot, sentences, swrPlot } from './plots.js';
@@ -36,8 +37,8 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   // The workers once nec2c's module is unpacked, after the page has loaded:
   // the coordinator, and the engines, each given one end of a channel whose
   // other end the coordinator holds.
+  const workerUrl = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
   const coordinator = engineReady.then((engine) => {
-    const workerUrl = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
     const channels = Array.from({ length: poolSize(navigator.hardwareConcurrency) }, () => new MessageChannel());
     const coordinatorEnds = channels.map((channel) => channel.port1);
     const worker = new Worker(workerUrl);
@@ -108,8 +109,28 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     for (const listener of listeners) listener(result, asked);
   }
 
+  // An analyser's file, read in a worker of its own (web/worker.js).
+  let reader = null;
+  let reads = 0;
+  const readings = new Map();  // id -> resolve
+  function read(text, target) {
+    if (!reader) {
+      reader = new Worker(workerUrl);
+      reader.onmessage = dispatch({ measured({ id, sweep }) {
+        readings.get(id)?.(sweep);
+        readings.delete(id);
+      } });
+    }
+    const id = ++reads;
+    return new Promise((resolve) => {
+      readings.set(id, resolve);
+      reader.postMessage(message.measure(id, program, text, target));
+    });
+  }
+
   return {
     simulate,
+    read,
     shown: (listener) => listeners.push(listener),
     target: () => target,
     measured(sweep) {

@@ -12,6 +12,8 @@
 //   page -> engine        engine { engine, port }
 //   coordinator -> engine deck { id, index, deck }              (on the port)
 //   engine -> coordinator output { id, index, status, bytes }   (on the port)
+//   page -> reader        measure { id, program, text, target }
+//   reader -> page        measured { id, sweep }
 //
 // `id` numbers the page's requests; a newer one cancels every deck of an
 // older one that no engine has begun. `status` 0: `bytes` are nec2c's
@@ -23,6 +25,8 @@ export const message = {
   engine: (engine, port) => ({ kind: 'engine', engine, port }),
   deck: (id, index, deck) => ({ kind: 'deck', id, index, deck }),
   output: (id, index, status, bytes) => ({ kind: 'output', id, index, status, bytes }),
+  measure: (id, program, text, target) => ({ kind: 'measure', id, program, text, target }),
+  measured: (id, sweep) => ({ kind: 'measured', id, sweep }),
 };
 
 // Calls handlers[data.kind](data); a message of another kind is a fault of

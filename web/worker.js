@@ -6,7 +6,7 @@
 // of the hemisphere, some 4 MB of text, takes the core 80 to 90 ms (node,
 // 14.2 MHz), and in the page that would be a key press waiting.
 import { dispatch, message } from './protocol.js';
-import { Cancelled, coreOf, runEngine, simulateCase } from './core.js';
+import { Cancelled, coreOf, readMeasured, runEngine, simulateCase } from './core.js';
 
 // Decks to engines: a queue, and each engine port busy with at most one.
 export function deckPool(ports) {
@@ -109,8 +109,15 @@ function serveEngine(engine, port) {
 
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
   let coordinator = null;
+  let reader = null;
   self.onmessage = dispatch({
     start({ program, ports }) { coordinator = coordinate(program, ports); },
+    // The page's reader of analysers' files: a sweep of some MB takes the
+    // module a second, which in the page would be typing held up.
+    measure({ id, program, text, target }) {
+      reader ??= coreOf(program);
+      self.postMessage(message.measured(id, readMeasured(reader, text, target)));
+    },
     simulate(data) { coordinator.simulate(data); },
     engine({ engine, port }) { serveEngine(engine, port); },
   });

@@ -20,10 +20,11 @@ export function yardPanel(section, program, panel) {
   // The text handed in, then the JSON of one export's answer.
   const ask = (text, call) => {
     const bytes = new TextEncoder().encode(text);
-    new Uint8Array(yard.memory.buffer, yard.yard_text(bytes.length), bytes.length).set(bytes);
-    const pointer = call();
+    const pointer = yard.yard_text(bytes.length);  // may grow the memory
+    new Uint8Array(yard.memory.buffer, pointer, bytes.length).set(bytes);
+    const answer = call();
     const memory = new Uint8Array(yard.memory.buffer);
-    return JSON.parse(new TextDecoder().decode(memory.subarray(pointer, memory.indexOf(0, pointer))));
+    return JSON.parse(new TextDecoder().decode(memory.subarray(answer, memory.indexOf(0, answer))));
   };
 
   const allowance = element('input', { id: 'allowance', inputmode: 'decimal', value: '6', autocomplete: 'off' });
@@ -72,12 +73,13 @@ export function yardPanel(section, program, panel) {
 
   function accept(minimum, points, sweep) {
     for (const name of Object.keys(measuredWords.dataset)) delete measuredWords.dataset[name];
-    Object.assign(measuredWords.dataset, { state: 'done', minimumMhz: minimum.mhz, points: points.length,
+    const count = sweep?.count ?? points.length;
+    Object.assign(measuredWords.dataset, { state: 'done', minimumMhz: minimum.mhz, points: count,
       ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }) });
     measuredMhz = minimum.mhz;
     const span = sweep?.span ? ` It is below 2 from ${sweep.span.low.toFixed(4)} to ${sweep.span.high.toFixed(4)} MHz.` : '';
     measuredWords.textContent = sweep
-      ? `Measured: the lowest SWR, ${minimum.swr.toFixed(2)}, at ${minimum.mhz.toFixed(4)} MHz, from ${points.length} points.${span}`
+      ? `Measured: the lowest SWR, ${minimum.swr.toFixed(2)}, at ${minimum.mhz.toFixed(4)} MHz, from ${count} points.${span}`
       : `Measured: the lowest SWR at ${minimum.mhz} MHz.`;
     panel.measured(sweep);
     trim();
@@ -93,7 +95,7 @@ export function yardPanel(section, program, panel) {
     if (binaryByte.test(head)) return refuse('the file holds binary bytes, not the text of a Touchstone file');
     const text = await chosen.text();
     const asked = shown;
-    const sweep = ask(text, () => yard.yard_measured(asked.result.target_mhz));
+    const sweep = await panel.read(text, asked.result.target_mhz);
     if (asked !== shown) return;
     if (sweep.state !== 'done') return refuse(sweep.reason);
     accept(sweep.minimum, sweep.points, sweep);

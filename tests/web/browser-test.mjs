@@ -283,6 +283,12 @@ async function engineRun(engine) {
       axeCounts.push(`${where} ${before.length}+${after.length}`);
       check(before.length === 0, `${where}: axe-core before a design: ${before.join(', ')}`);
       check(after.length === 0, `${where}: axe-core after a design: ${after.join(', ')}`);
+      // While the next simulation runs the last result stays, faded: still
+      // legible, whenever a check or a person looks.
+      await tab.evaluate(() => document.getElementById('simulated').setAttribute('aria-busy', 'true'));
+      const busy = await axe(tab);
+      await tab.evaluate(() => document.getElementById('simulated').removeAttribute('aria-busy'));
+      check(busy.length === 0, `${where}: axe-core while the next simulation runs: ${busy.join(', ')}`);
       const fit = await layout(tab);
       check(fit.scrollWidth === fit.clientWidth, `${where}: the transcript scrolls sideways (${fit.scrollWidth} against ${fit.clientWidth})`);
       check(fit.widest <= fit.room, `${where}: the widest line is ${fit.widest.toFixed(1)} px in ${fit.room} px`);

@@ -10,7 +10,8 @@ const none = new Proxy({}, { get: () => () => { throw new Error('the yard makes 
 const exports = new WebAssembly.Instance(module, { wasi_snapshot_preview1: none }).exports;
 const give = (text) => {
   const bytes = new TextEncoder().encode(text);
-  new Uint8Array(exports.memory.buffer, exports.yard_text(bytes.length), bytes.length).set(bytes);
+  const pointer = exports.yard_text(bytes.length);  // may grow the memory
+  new Uint8Array(exports.memory.buffer, pointer, bytes.length).set(bytes);
 };
 const answer = (pointer) => {
   const memory = new Uint8Array(exports.memory.buffer);
@@ -51,3 +52,20 @@ assert.ok(csv.reason.length > 10, csv.reason);
 give('14 50 0\n14.1 40 -10\n');
 assert.match(answer(exports.yard_s1p()), /^# MHz S RI R 50$/m);
 console.log('yard exports: cut list, trim, Touchstone and .s1p as the page asks them');
+
+// The reader's worker: a long sweep keeps its count and its minimum, and
+// is drawn from at most 2001 of its points.
+const { coreOf, readMeasured } = await import('../../web/core.js');
+const core = coreOf(module);
+const lines = ['# MHz S RI R 50'];
+for (let at = 0; at < 5000; at++) {
+  const off = (at - 2600) / 5000;
+  lines.push(`${(14 + at * 0.0001).toFixed(4)} ${(0.05 + off * off).toFixed(6)} 0`);
+}
+const long = readMeasured(core, lines.join('\n'), 14.2);
+assert.equal(long.state, 'done');
+assert.equal(long.count, 5000);
+assert.ok(long.points.length <= 2001 && long.points.length > 1000, long.points.length);
+assert.ok(Math.abs(long.minimum.mhz - 14.26) < 1e-3, long.minimum.mhz);
+assert.equal(readMeasured(core, 'MHz,SWR\n14,1.5\n', 14.2).state, 'refused');
+console.log('yard exports: a long sweep read in the reader worker\'s way');

@@ -12,10 +12,11 @@ export function yardOf(programPath, enginePath) {
   const engine = new WebAssembly.Module(readFileSync(enginePath));
   const ask = (text, call) => {
     const bytes = new TextEncoder().encode(text);
-    new Uint8Array(core.memory.buffer, core.yard_text(bytes.length), bytes.length).set(bytes);
-    const pointer = call(core);
+    const pointer = core.yard_text(bytes.length);  // may grow the memory
+    new Uint8Array(core.memory.buffer, pointer, bytes.length).set(bytes);
+    const answer = call(core);
     const memory = new Uint8Array(core.memory.buffer);
-    return new TextDecoder().decode(memory.subarray(pointer, memory.indexOf(0, pointer)));
+    return new TextDecoder().decode(memory.subarray(answer, memory.indexOf(0, answer)));
   };
   const fields = { ...groundFields('free'), diameter_mm: 2, ...sweepFields({ ground: 'free' }) };
   const simulate = (request) => simulateCase(core, { ...fields, ...request }, (deck) => runEngine(engine, deck));
