@@ -19,7 +19,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +33,7 @@
 
 #include "simulation/case.h"
 #include "simulation/printf.h"
+#include "study/command_line.h"
 
 extern char** environ;
 
@@ -42,21 +42,13 @@ namespace {
 namespace simulation = quentravolis::simulation;
 namespace fs = std::filesystem;
 using simulation::format;
+using quentravolis::study::parse;
 
 constexpr int success = 0;
 constexpr int unmodelled = 1;
 constexpr int usage = 2;
 
-int complain(int status, const std::string& why) {
-  std::fprintf(stderr, "nec_case: %s\n", why.c_str());
-  return status;
-}
-
-template <class Number>
-bool parse(std::string_view text, Number& number) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size();
-}
+int complain(int status, const std::string& why) { return quentravolis::study::complain("nec_case", status, why); }
 
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -212,25 +204,8 @@ int main(int argc, char** argv) {
     const std::string_view word = argv[at];
     const int left = argc - at - 1;
     bool good = true;
-    if (word == "--segments" && left >= 1) {
-      good = parse(argv[++at], options.segments);
-    } else if (word == "--diameter" && left >= 1) {
-      diameter_text = argv[++at];
-      good = parse(diameter_text, options.diameter_mm);
-    } else if (word == "--height" && left >= 1) {
-      double height = 0;
-      good = parse(argv[++at], height);
-      options.height_wavelengths = height;
-      if (options.ground == simulation::Ground::free) options.ground = simulation::Ground::average;
-    } else if (word == "--height-m" && left >= 1) {
-      double height = 0;
-      good = parse(argv[++at], height);
-      options.height_m = height;
-      if (options.ground == simulation::Ground::free) options.ground = simulation::Ground::average;
-    } else if (word == "--ground" && left >= 1) {
-      const auto ground = simulation::ground_named(argv[++at]);
-      good = ground.has_value();
-      if (ground) options.ground = *ground;
+    if (quentravolis::study::model_option(argc, argv, at, options, good)) {
+      if (word == "--diameter") diameter_text = argv[at];
     } else if (word == "--sweep" && left >= 3) {
       good = parse(argv[at + 1], options.sweep_from_percent) && parse(argv[at + 2], options.sweep_step_percent) &&
              parse(argv[at + 3], options.sweep_count);

@@ -10,32 +10,24 @@
 // standard output; a frequency or an option that cannot be modelled is one
 // line on standard error and status 1, a mistyped command line status 2.
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "simulation/deck.h"
+#include "study/command_line.h"
 
 namespace {
 
 namespace simulation = quentravolis::simulation;
+using quentravolis::study::parse;
 
 constexpr int success = 0;
 constexpr int unmodelled = 1;
 constexpr int usage = 2;
 
-int complain(int status, const std::string& why) {
-  std::fprintf(stderr, "nec_deck: %s\n", why.c_str());
-  return status;
-}
-
-template <class Number>
-bool parse(std::string_view text, Number& number) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size();
-}
+int complain(int status, const std::string& why) { return quentravolis::study::complain("nec_deck", status, why); }
 
 }  // namespace
 
@@ -47,24 +39,7 @@ int main(int argc, char** argv) {
     const std::string_view word = argv[at];
     const int left = argc - at - 1;
     bool good = true;
-    if (word == "--segments" && left >= 1) {
-      good = parse(argv[++at], options.segments);
-    } else if (word == "--diameter" && left >= 1) {
-      good = parse(argv[++at], options.diameter_mm);
-    } else if (word == "--height" && left >= 1) {
-      double height = 0;
-      good = parse(argv[++at], height);
-      options.height_wavelengths = height;
-      if (options.ground == simulation::Ground::free) options.ground = simulation::Ground::average;
-    } else if (word == "--height-m" && left >= 1) {
-      double height = 0;
-      good = parse(argv[++at], height);
-      options.height_m = height;
-      if (options.ground == simulation::Ground::free) options.ground = simulation::Ground::average;
-    } else if (word == "--ground" && left >= 1) {
-      const auto ground = simulation::ground_named(argv[++at]);
-      good = ground.has_value() && *ground != simulation::Ground::free;
-      if (good) options.ground = *ground;
+    if (quentravolis::study::model_option(argc, argv, at, options, good)) {
     } else if (word == "--frequencies" && left >= 3) {
       good = parse(argv[at + 1], options.from_percent) && parse(argv[at + 2], options.step_percent) &&
              parse(argv[at + 3], options.count);
