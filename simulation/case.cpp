@@ -29,6 +29,11 @@ constexpr int wide_count = 41;
 constexpr double centred = 0.0003;
 constexpr double near_enough = 0.001;
 constexpr int most_trials = 6;
+// In free space a frequency costs nec2c some 4 ms: 17 a deck cut the study's
+// sweep of 201 into 12 decks, one for each engine the page may have, and
+// keep the engines from making a module instance for every few frequencies
+// (each holds its own memory until it is collected).
+constexpr int free_space_per_deck = 17;
 
 double percent_of(double mhz, double design) { return (mhz / design - 1) * 100; }
 
@@ -146,7 +151,7 @@ bool Case::add_azimuth(std::string& why) {
 int Case::frequencies_per_deck(int count) const {
   if (options_.frequencies_per_deck > 0) return options_.frequencies_per_deck;
   if (options_.frequencies_per_deck < 0) return count;
-  return options_.ground == Ground::free ? 4 : 1;
+  return options_.ground == Ground::free ? free_space_per_deck : 1;
 }
 
 // The decks of a sweep, cut into parts of at most frequencies_per_deck.

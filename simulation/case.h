@@ -40,8 +40,8 @@ struct CaseOptions {
   // cut and the azimuth cut at the take-off angle instead) into decks of at
   // most this many rows of theta, which may run
   // at once. The cut never depends on how many run them, so that the
-  // figures do not either. 0 chooses: over ground, where each frequency
-  // costs nec2c some eight times more, one frequency a deck.
+  // figures do not either. 0 chooses: 17 in free space; over ground, where
+  // each frequency costs nec2c some eight times more, one frequency a deck.
   int frequencies_per_deck = 0;
   int thetas_per_deck = 12;
   // The frequency to centre the SWR minimum on, for the design frequency

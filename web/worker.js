@@ -78,14 +78,15 @@ function coordinate(program, ports) {
 
 // A new instance may find no memory while those of the decks run before it
 // wait to be collected (12 workers making one a deck, over ground some 50 a
-// second): `run` is tried again after 10, 20, ... 640 ms, and only then
-// fails. Any other error fails at once.
-export async function withRoom(run) {
+// second; a loaded machine collects later): `run` is tried again after 10,
+// 20, ... `longest` (5120) ms, some 10 s in all, and only then fails. Any
+// other error fails at once.
+export async function withRoom(run, longest = 5120) {
   for (let wait = 10; ; wait *= 2) {
     try {
       return run();
     } catch (error) {
-      if (!(error instanceof RangeError) || wait > 640) throw error;
+      if (!(error instanceof RangeError) || wait > longest) throw error;
       await new Promise((done) => { setTimeout(done, wait); });
     }
   }

@@ -138,12 +138,12 @@ TEST(Case, MinimumBetweenPointsAndCentring) {
   EXPECT_NEAR(result.minimum_mhz, best, 2e-4 * best);
   EXPECT_NEAR(result.minimum_swr, lowest, 0.01);
   EXPECT_EQ(result.sweep.size(), 41u);
-  // 1 hemisphere, 11 decks of the coarse sweep, 2 of the fine window (5
-  // frequencies), the gain at the minimum with the first design tried for
-  // F', 2 decks each.
+  // 1 hemisphere, 3 decks of the coarse sweep (17 frequencies a deck), 1 of
+  // the fine window (5 frequencies), the gain at the minimum with the first
+  // design tried for F', 1 deck each.
   ASSERT_TRUE(result.centre_text) << result.centre_reason;
   EXPECT_NEAR(result.centre_minimum_mhz / 14.2, 1, 0.001);
-  EXPECT_EQ(result.decks, 1 + 11 + 2 + 1 + 2 * (batches - 2));
+  EXPECT_EQ(result.decks, 1 + 3 + 1 + 1 + 1 * (batches - 2));
   EXPECT_EQ(result.frequencies, 1 + 41 + 5 + 1 + 5 * (batches - 2));
   EXPECT_LE(batches, 2 + 6);
 }
@@ -219,9 +219,9 @@ TEST(Case, WindowAtItsEdgeMovesThenSweepsWide) {
   const Result result = run(one, beam);
   ASSERT_TRUE(result.done) << result.reason;
   EXPECT_FALSE(result.minimum_at_edge);
-  // The hemisphere and the coarse sweep, five windows of 2 decks at their
+  // The hemisphere and the coarse sweep, five windows of 1 deck at their
   // edge (each 0.2 % further), the wide sweep, the last window, the gain.
-  EXPECT_EQ(result.decks, 1 + 11 + 5 * 2 + 11 + 2 + 1);
+  EXPECT_EQ(result.decks, 1 + 3 + 5 * 1 + 3 + 1 + 1);
 }
 
 // nec2c failing on the design's decks ends the case with its words; on a
@@ -333,7 +333,7 @@ TEST(Case, HemisphereInBands) {
             "RP 0 12 360 1000 0 0 1 1\nRP 0 12 360 1000 12 0 1 1\nRP 0 12 360 1000 24 0 1 1\n"
             "RP 0 12 360 1000 36 0 1 1\nRP 0 12 360 1000 48 0 1 1\nRP 0 12 360 1000 60 0 1 1\n"
             "RP 0 12 360 1000 72 0 1 1\nRP 0 7 360 1000 84 0 1 1\n");
-  EXPECT_EQ(one.batch().size(), 8u + 11u);
+  EXPECT_EQ(one.batch().size(), 8u + 3u);
 }
 
 TEST(Case, ResultAsJson) {

@@ -12,11 +12,11 @@ fail() { echo "$*"; failed=1; }
 value() { sed -n "s/.*\"$1\":\\([^,}]*\\).*/\\1/p" "$dir/case.json"; }
 
 "$tool" --nec2c "$nec2c" --jobs 4 14.2 >"$dir/case.json" || fail "14.2: status $?"
-# F' and the search's cost: the hemisphere in 8 bands, the sweep in 11
-# decks, the window of 5 frequencies in 2, the gain at the minimum and one
-# design tried; 53 frequencies in all.
+# F' and the search's cost: the hemisphere in 8 bands, the sweep in 3 decks
+# of 17 frequencies at most, the window of 5 frequencies in 1, the gain at
+# the minimum and one design tried; 53 frequencies in all.
 grep -q '"centre":{"text":"13.7473","minimum_mhz":14.20' "$dir/case.json" || fail "14.2: F' is not 13.7473: $(grep -o '"centre":{[^}]*}' "$dir/case.json")"
-[ "$(value decks)" = 24 ] || fail "14.2: $(value decks) decks, expected 24"
+[ "$(value decks)" = 14 ] || fail "14.2: $(value decks) decks, expected 14"
 [ "$(value frequencies)" = 53 ] || fail "14.2: $(value frequencies) frequencies, expected 53"
 grep -q '"minimum":{"mhz":14.667' "$dir/case.json" || fail "14.2: minimum $(grep -o '"minimum":{[^}]*}' "$dir/case.json")"
 

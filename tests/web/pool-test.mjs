@@ -95,8 +95,9 @@ test('an instance that finds no memory is made again a moment later; another err
   assert.equal(await withRoom(lacking(3)), 'ran');
   assert.equal(tries, 4);
   tries = 0;
-  await assert.rejects(withRoom(lacking(100)), RangeError);
-  assert.equal(tries, 8, 'tried once and after each of seven waits');
+  // The page waits up to 5120 ms; here up to 80 (10, 20, 40, 80).
+  await assert.rejects(withRoom(lacking(100), 80), RangeError);
+  assert.equal(tries, 5, 'tried once and after each of four waits');
   tries = 0;
   await assert.rejects(withRoom(() => { tries++; throw new TypeError('trap'); }), TypeError);
   assert.equal(tries, 1);
