@@ -4,15 +4,27 @@
 # directory), else one per user under the temporary directory. A missing
 # prefix is made first, once, even when several tests start together; with
 # no program named, that is all it does.
+#
+# Debian's wine ends its server the moment the last program exits, so a
+# program started just then can reach a server that is going away and fail
+# with "recvmsg: Connection reset by peer". Each run therefore makes sure a
+# server is up that stays a minute after the last program; when one is up
+# already, asking again does nothing.
 set -eu
 wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/quentravolis-wine-$(id -u)}"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init >/dev/null 2>&1 </dev/null
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      "$wine" wineboot --init >/dev/null 2>&1 </dev/null
+      # The server that made the prefix writes it out as it ends.
+      "$server" -w
+    fi
   ) 9>"$WINEPREFIX.lock"
 fi
+"$server" -p60 2>/dev/null || true
 [ $# -eq 0 ] || exec "$wine" "$@"
