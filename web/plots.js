@@ -75,6 +75,22 @@ export function roundStep(range) {
 
 // SWR against frequency, 1 to 5, the design frequency, the minimum and the
 // span below 2 marked; against 50 Ω (column 1 of the sweep) and 70 Ω (2).
+// A label above its point, inside the plot, on whichever side has room,
+// and a line further up (or down, at the top) while it would cover one
+// already in `placed`, to which it is added. Its width is reckoned at
+// 6.6 units a character, the plot's 12 px sans serif with room to spare.
+function pointLabel(px, py, text, placed, [, right, top, bottom]) {
+  const width = text.length * 6.6;
+  const onLeft = px > right - width - 6;
+  const x0 = onLeft ? px - 6 - width : px + 6;
+  const above = Math.max(top + 12, py - 8);
+  const covers = (baseline) => placed.some((other) => x0 < other.x0 + other.width && other.x0 < x0 + width && Math.abs(other.y - baseline) < 14);
+  const tried = [0, -14, 14, -28, 28, -42, 42].map((shift) => above + shift).filter((baseline) => baseline >= top + 12 && baseline <= bottom - 2);
+  const baseline = tried.find((candidate) => !covers(candidate)) ?? above;
+  placed.push({ x0, width, y: baseline });
+  return svg('text', { x: px + (onLeft ? -6 : 6), y: baseline, class: onLeft ? 'end' : 'start' }, text);
+}
+
 // With `measured` (the yard's reading of an analyser's file: points of MHz,
 // R, X, SWR 50) its SWR is drawn over the simulated one, on an axis wide
 // enough for both.
@@ -105,10 +121,8 @@ export function swrPlot(result, measured = null) {
   parts.push(svg('path', { class: 'swr70', d: curve(2) }));
   parts.push(svg('path', { class: 'swr50', d: curve(1) }));
   parts.push(svg('circle', { class: 'minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
-  // Above its point, inside the plot, on whichever side has room.
-  const onLeft = x(minimum.mhz) > right - 130;
-  parts.push(svg('text', { x: x(minimum.mhz) + (onLeft ? -6 : 6), y: Math.max(top + 12, y(minimum.swr) - 8), class: onLeft ? 'end' : 'start' },
-    `lowest ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`));
+  const placed = [];
+  parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `lowest ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, [left, right, top, bottom]));
   const legend = bottom + 28;
   parts.push(svg('line', { class: 'swr50', x1: left, x2: left + 22, y1: legend, y2: legend }));
   parts.push(svg('text', { x: left + 26, y: legend + 4 }, 'SWR, 50 \u03a9'));
@@ -119,7 +133,7 @@ export function swrPlot(result, measured = null) {
     parts.push(svg('line', { class: 'target', x1: x(result.target_mhz), x2: x(result.target_mhz), y1: top, y2: bottom }));
     parts.push(svg('text', { x: x(result.target_mhz) + 4, y: top + 46 }, `target ${frequencyWords(result.target_mhz)}`));
   }
-  if (measured) parts.push(...measuredParts(measured, x, y, bottom, legend));
+  if (measured) parts.push(...measuredParts(measured, x, y, legend, placed, [left, right, top, bottom]));
   return drawing({ class: 'plot swr', viewBox: '0 0 400 210', role: 'img',
     'aria-label': `SWR against frequency from ${mhz(low)} to ${mhz(high)} MHz: lowest ` +
       `${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)} MHz, ${fixed(result.feed.swr50, 2)} at the design frequency` }, parts);
@@ -128,13 +142,14 @@ export function swrPlot(result, measured = null) {
 // The measured curve (at most some 600 points of it: a file may hold
 // thousands), its minimum, its span below 2 as a bar on the axis, and its
 // entry in the legend.
-function measuredParts({ points, minimum, span }, x, y, bottom, legend) {
+function measuredParts({ points, minimum, span }, x, y, legend, placed, frame) {
+  const bottom = frame[3];
   const stride = Math.ceil(points.length / 600);
   const drawn = points.filter((point, i) => i % stride === 0 || i === points.length - 1);
   const parts = [svg('path', { class: 'measured', d: drawn.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[3]).toFixed(1)}`).join(' ') })];
   if (span) parts.push(svg('rect', { class: 'measured-span', x: x(span.low), width: x(span.high) - x(span.low), y: bottom - 5, height: 5 }));
   parts.push(svg('circle', { class: 'measured-minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
-  parts.push(svg('text', { x: x(minimum.mhz), y: y(minimum.swr) - 9, class: 'middle' }, `measured ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`));
+  parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `measured ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, frame));
   parts.push(svg('line', { class: 'measured', x1: 250, x2: 272, y1: legend, y2: legend }));
   parts.push(svg('text', { x: 276, y: legend + 4 }, 'measured'));
   return parts;

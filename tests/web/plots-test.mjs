@@ -153,3 +153,19 @@ test('a measured sweep is drawn over the simulated one, on an axis wide enough f
   assert.match(plot, /class="measured-span"/);
   assert.match(plot, /measured 1\.20 at /);
 });
+
+test('the measured minimum\'s label clears the simulated one\'s, wherever the two minima lie', () => {
+  // Each label's box, from its baseline, anchor and 6.6 units a character.
+  const boxes = (plot) => [...plot.matchAll(/<text x="([^"]*)" y="([^"]*)" class="(start|end)">((?:lowest|measured) [^<]*)</g)]
+    .map(([, x, y, anchor, text]) => ({ x0: anchor === 'end' ? Number(x) - text.length * 6.6 : Number(x), width: text.length * 6.6, y: Number(y), text }));
+  const { mhz, swr } = fixture.minimum;
+  for (const [offset, measuredSwr] of [[0.3, swr], [0, swr], [-0.05, swr + 0.05], [0.02, 1], [0.3, 4.9]]) {
+    const at = mhz + offset;
+    const measured = { points: [[at - 1, 50, 0, 3], [at, 50, 0, measuredSwr], [at + 1, 50, 0, 3]], minimum: { mhz: at, swr: measuredSwr }, span: null };
+    const [lowest, seen] = boxes(swrPlot(fixture, measured));
+    assert.ok(lowest && seen, `${offset}`);
+    const apart = lowest.x0 + lowest.width <= seen.x0 || seen.x0 + seen.width <= lowest.x0 || Math.abs(lowest.y - seen.y) >= 14;
+    assert.ok(apart, `${offset} MHz, SWR ${measuredSwr}: ${JSON.stringify([lowest, seen])}`);
+    for (const box of [lowest, seen]) assert.ok(box.y >= 24 && box.y <= 168, JSON.stringify(box));
+  }
+});
