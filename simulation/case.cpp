@@ -14,7 +14,7 @@ namespace {
 constexpr double main_line_ohms = 50;
 constexpr double other_line_ohms = 70;
 constexpr double swr_limit = 2;
-// The fine window: 11 points 0.1 % apart, on the grid of the design
+// The fine window: 5 points 0.1 % apart, on the grid of the design
 // frequency, so that its points are the study's own.
 constexpr double fine_step_percent = 0.1;
 constexpr int fine_count = 5;
