@@ -119,12 +119,13 @@ echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.
 echo "--- size"
 # A phone on a field site's slow link loads the page once and keeps it: the
 # limits keep it to what such a link fetches in seconds, with room for the
-# core's request reader, the analyser's checks and the wire's models.
+# core's request reader, the analyser's checks, the wire's models, the feed
+# line and its match, the Smith chart and the analysers' CSV readers.
 size=$(wc -c <"$page")
 packed=$(gzip -9 -c "$page" | wc -c)
-echo "web bench: page $size bytes, $packed after gzip -9 (at most 524288 and 262144);" \
+echo "web bench: page $size bytes, $packed after gzip -9 (at most 524288 and 327680);" \
   "module $(wc -c <"$module") bytes, engine $(wc -c <"$engine") bytes ($(gzip -9 -c "$engine" | wc -c) gzipped)"
-if [ "$size" -gt 524288 ] || [ "$packed" -gt 262144 ]; then
-  fail "the page is $size bytes, $packed gzipped, over 512 KiB or 256 KiB"
+if [ "$size" -gt 524288 ] || [ "$packed" -gt 327680 ]; then
+  fail "the page is $size bytes, $packed gzipped, over 512 KiB or 320 KiB"
 fi
 echo "web: $SECONDS s"
