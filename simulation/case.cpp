@@ -595,6 +595,11 @@ std::string to_json(const Result& result, const CaseOptions& options) {
   if (result.shown_mhz.empty()) json.null();
   else json.text(result.shown_mhz);
   json.field("target_mhz", result.target_mhz).field("diameter_mm", options.diameter_mm);
+  const WireStock& wire = options.wire;
+  json.key("wire").object().key("metal").text(name_of(wire.metal)).field("insulation_mm", wire.insulation.thickness_mm);
+  json.field("insulation_er", wire.insulation.permittivity).key("words");
+  json.text(wire_sentence(options.diameter_mm, wire, result.design_mhz * (1 + options.sweep_from_percent / 100)));
+  json.end_object();
   json.key("ground").text(name_of(options.ground));
   // Over ground the height in each unit however it was asked, and whether
   // it is so low that the figures are uncertain.

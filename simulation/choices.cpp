@@ -76,6 +76,75 @@ std::array<GroundChoice, 4> ground_choices() {
   return choices;
 }
 
+namespace {
+
+// Thicker than any sheath sold on wire for antennas, and beyond the plastics'
+// permittivities (PTFE 2.1, polyethylene 2.3, PVC 3 to 8): a typing slip.
+constexpr double thickest_sheath_mm = 5;
+constexpr double highest_permittivity = 10;
+
+}  // namespace
+
+std::array<StockChoice, 4> metal_choices() {
+  WireStock clad;
+  clad.metal = Metal::copper_clad;
+  return {{{name_of(Metal::copper), "copper"},
+           {name_of(Metal::aluminium), "aluminium"},
+           {name_of(Metal::copper_clad), format("copper-clad steel (%g mm of copper, modelled as copper)", clad.cladding_mm)},
+           {name_of(Metal::stainless), "stainless steel (non-magnetic)"}}};
+}
+
+std::array<StockChoice, 4> insulation_choices() {
+  std::array<StockChoice, 4> choices{{{"bare", "bare"}}};
+  std::size_t at = 1;
+  for (const InsulationPreset& preset : insulation_presets()) choices[at++] = {preset.name, preset.words};
+  choices[at] = {"custom", "another sheath: its thickness and permittivity"};
+  return choices;
+}
+
+std::optional<std::string> insulation_refusal(const Insulation& sheath) {
+  if (sheath.bare() && sheath.permittivity == 1) return std::nullopt;
+  if (!(sheath.thickness_mm > 0 && sheath.thickness_mm <= thickest_sheath_mm))
+    return format("the insulation's thickness must be above 0 and at most %g mm", thickest_sheath_mm);
+  if (!(sheath.permittivity >= 1 && sheath.permittivity <= highest_permittivity))
+    return format("the insulation's relative permittivity must be from 1 to %g", highest_permittivity);
+  return std::nullopt;
+}
+
+std::variant<Insulation, std::string> read_insulation(std::string_view name, std::string_view mm_text,
+                                                      std::string_view er_text) {
+  if (name != "custom") {
+    if (const auto named = insulation_named(name)) return *named;
+    return joined({"no insulation named \u201c", quoted_words(name), "\u201d"});
+  }
+  const auto mm = plain_decimal_number(mm_text);
+  if (!mm)
+    return joined({"The insulation's thickness \u201c", quoted_words(trimmed(mm_text)),
+                   "\u201d is not a number of millimetres: type one, such as 0.5."});
+  const auto er = plain_decimal_number(er_text);
+  if (!er)
+    return joined({"The insulation's permittivity \u201c", quoted_words(trimmed(er_text)),
+                   "\u201d is not a number: type one, such as 3.5."});
+  const Insulation sheath{*mm, *er};
+  if (const auto why = insulation_refusal(sheath)) {
+    std::string sentence = *why + ".";
+    sentence[0] = 'T';
+    return sentence;
+  }
+  return sheath;
+}
+
+std::string wire_sentence(double diameter_mm, const WireStock& wire, double lowest_mhz) {
+  std::string words = format("%g mm ", diameter_mm);
+  if (wire.metal == Metal::copper_clad) words += format("copper-clad steel wire (%g mm of copper)", wire.cladding_mm);
+  else words += joined({wire.metal == Metal::stainless ? "non-magnetic stainless steel" : name_of(wire.metal), " wire"});
+  if (!wire.insulation.bare())
+    words += format(" in a %g mm sheath at \u03b5r %g (an estimate: NEC-2 has no insulation, and measured shortening varies)",
+                    wire.insulation.thickness_mm, wire.insulation.permittivity);
+  if (const auto caveat = cladding_caveat(wire, lowest_mhz)) words += joined({"; ", *caveat});
+  return words;
+}
+
 SweepPlan sweep_plan(Ground ground) {
   if (ground == Ground::free) return {-10, 0.1, 201};
   return {-10, 0.5, 41};

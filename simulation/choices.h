@@ -33,6 +33,27 @@ std::array<WireChoice, 3> wire_choices();
 // The American wire gauge nearest a diameter.
 int nearest_awg(double diameter_mm);
 
+// The wire's metal or its sheath as the page offers it: its name in the
+// request and its words.
+struct StockChoice {
+  std::string name;
+  std::string label;
+};
+std::array<StockChoice, 4> metal_choices();
+// Bare, the presets (deck.h), and "custom", a thickness and a permittivity typed.
+std::array<StockChoice, 4> insulation_choices();
+// The sheath chosen: "bare", a preset's name, or "custom" with its thickness
+// in millimetres and relative permittivity as typed (a plain decimal number
+// each, above 0 and at most 5 mm, from 1 to 10); else why it is refused.
+std::variant<Insulation, std::string> read_insulation(std::string_view name, std::string_view mm_text,
+                                                      std::string_view er_text);
+// Why a sheath given as figures is not one the page models; none if it is.
+std::optional<std::string> insulation_refusal(const Insulation& sheath);
+// The wire as a sentence says it: "2 mm copper wire", the sheath after it
+// labelled an estimate, copper-clad steel's cladding and, under three skin
+// depths at `lowest_mhz`, that it loses more.
+std::string wire_sentence(double diameter_mm, const WireStock& wire, double lowest_mhz);
+
 // The sweep around the design frequency, in per cent of it.
 struct SweepPlan {
   double from_percent;

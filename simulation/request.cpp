@@ -321,7 +321,20 @@ std::variant<CaseRequest, std::string> read_case_request(std::string_view json) 
   const auto sweep_count = fields.whole("sweep_count");
   options.target_mhz = fields.number("target_mhz");
   options.centre = fields.boolean("centre").value_or(options.centre);
+  const auto metal = fields.text("metal");
+  const auto insulation_mm = fields.number("insulation_mm");
+  const auto insulation_er = fields.number("insulation_er");
   if (auto why = fields.fault()) return *why;
+  if (metal) {
+    const auto named = metal_named(*metal);
+    if (!named) return "no metal named " + *metal;
+    options.wire.metal = *named;
+  }
+  if (!insulation_mm != !insulation_er) return "insulation_mm and insulation_er go together";
+  if (insulation_mm) {
+    options.wire.insulation = Insulation{*insulation_mm, *insulation_er};
+    if (auto why = insulation_refusal(options.wire.insulation)) return *why;
+  }
   if (ground) {
     const auto named = ground_named(*ground);
     if (!named) return "no ground named " + *ground;
@@ -360,7 +373,11 @@ std::variant<YardRequest, std::string> read_yard_request(std::string_view json) 
   request.target_mhz = fields.number("target_mhz");
   request.simulated_mhz = fields.number("simulated_mhz");
   request.trimmed_mhz = fields.number("trimmed_mhz");
+  request.carried_factor = fields.number("carried_factor");
   if (auto why = fields.fault()) return *why;
+  // A beam measured 20 % off its model is another beam, as a reading is.
+  if (request.carried_factor && !(*request.carried_factor >= 0.8 && *request.carried_factor <= 1.2))
+    return "carried_factor must be from 0.8 to 1.2";
   if (design_mhz) {
     // Only a frequency the program could have read: the cut list is then
     // the one its reading gave.

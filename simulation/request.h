@@ -73,6 +73,9 @@ struct YardRequest {
   // answered it, for a cut list with another allowance without reading the
   // text again: a single-precision value, or refused.
   std::optional<float> design_mhz;
+  // The apparent factor of a beam measured before, carried to this one's
+  // wires (yard.h carried), 0.8 to 1.2.
+  std::optional<double> carried_factor;
   double allowance_m = 0;
   std::optional<double> measured_mhz;
   std::optional<double> target_mhz;

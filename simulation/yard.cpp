@@ -113,6 +113,34 @@ Wires trimmed_beam(const CutList& cut, const Trim& trim, double simulated_mhz, d
           cut.spacing.exact_m * built};
 }
 
+Apparent apparent_factor(double measured_mhz, double simulated_mhz) {
+  Apparent apparent{};
+  apparent.factor = measured_mhz / simulated_mhz;
+  const double percent = (apparent.factor - 1) * 100;
+  const std::string figures = joined({" (", format("%.6g", measured_mhz), " MHz measured, ", format("%.6g", simulated_mhz),
+                                      " MHz simulated for the wires as cut): the wire, the site, the mast and the feed line together."});
+  apparent.words = std::abs(percent) < 0.005
+                       ? joined({"This beam resonates where its model does", figures})
+                       : joined({"This beam resonates ", format("%.2f %%", std::abs(percent)),
+                                 percent > 0 ? " above" : " below", " its model", figures});
+  apparent.carry = joined({"Carry its factor, ", format("%.4f", apparent.factor), ", to the next design"});
+  return apparent;
+}
+
+CutList carried(const CutList& cut, double factor, double allowance_m) {
+  CutList scaled = cut;
+  for (CutRow* row : {&scaled.leg_a, &scaled.leg_b, &scaled.director}) {
+    row->exact_m *= factor;
+    row->cut_m = (row->cut_m - 2 * allowance_m) * factor + 2 * allowance_m;
+  }
+  return scaled;
+}
+
+std::string carried_words(double factor) {
+  return joined({"Each wire is scaled by ", format("%.4f", factor),
+                 ", the apparent factor as built of the beam measured before, carried to this design."});
+}
+
 std::string checking_words(const Trim& trim) { return joined({trim.advice, " Simulating the trimmed beam\u2026"}); }
 
 SpacingVerdict spacing_verdict(const Trim& trim, double trimmed_mhz, double target_mhz) {

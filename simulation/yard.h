@@ -74,6 +74,24 @@ namespace quentravolis::simulation {
 // wires, which would move the minimum some 0.13 % on a beam built 2 % short.
 Wires trimmed_beam(const CutList& cut, const Trim& trim, double simulated_mhz, double measured_mhz);
 
+// The beam as built against its model: the minimum measured over the one
+// simulated for the wires as cut, the wire, the site, the mast and the feed
+// line together; and the sentence that says it ("This beam resonates
+// 2.70 % below its model ...").
+struct Apparent {
+  double factor;
+  std::string words;
+  std::string carry;  // the offer to carry it to the next design
+};
+Apparent apparent_factor(double measured_mhz, double simulated_mhz);
+
+// The cut list with every wire's length times `factor`, the allowance of
+// each end then added as before; the spacing as it was. The next beam, cut
+// so, resonates where its model does if it behaves as the one measured.
+CutList carried(const CutList& cut, double factor, double allowance_m);
+// What the cut list says of it.
+std::string carried_words(double factor);
+
 // While the trimmed beam is simulated: the trim's sentence, and that.
 std::string checking_words(const Trim& trim);
 

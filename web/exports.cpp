@@ -21,6 +21,8 @@
 //   metres(feet)             one length in metres, as text
 //   grounds()                the grounds offered, each with its constants
 //   wires()                  the wires offered, each with its gauge
+//   stock()                  the metals and sheaths offered, each with its words
+//   insulation()             {name[, mm, er]}: the sheath's fields, or why none
 //   sweep_plan()             {ground}: the sweep a case takes over it
 //   height()                 {ground, text, unit[, shown_unit, design_mhz]}: the
 //                            case's height fields, or why none; in other units
@@ -119,21 +121,35 @@ void write_row(simulation::JsonWriter& json, const simulation::CutRow& row, cons
   json.end_object();
 }
 
-// {"state":"done","design_mhz":..,"rows":[{"wire":"leg-a",...},...]}, or refused.
-void write_cut_list(simulation::JsonWriter& json, const std::optional<Dimensions>& design, double allowance_m) {
+// The cut list of the request's design, with the factor carried from a
+// beam measured before when it carries one.
+simulation::CutList cut_of(const Dimensions& design, const simulation::YardRequest& request) {
+  const simulation::CutList cut = simulation::cut_list(design, request.allowance_m);
+  if (!request.carried_factor) return cut;
+  return simulation::carried(cut, *request.carried_factor, request.allowance_m);
+}
+
+// {"state":"done","design_mhz":..,"rows":[{"wire":"leg-a",...},...][,"carried"]}, or refused.
+void write_cut_list(simulation::JsonWriter& json, const std::optional<Dimensions>& design,
+                    const simulation::YardRequest& request) {
+  const double allowance_m = request.allowance_m;
   json.object();
   if (!design || !(allowance_m >= 0)) {
     json.key("state").text("refused").key("reason").text(design ? "the allowance must be 0 or more" : "no design to cut");
     json.end_object();
     return;
   }
-  const simulation::CutList cut = simulation::cut_list(*design, allowance_m);
+  const simulation::CutList cut = cut_of(*design, request);
   json.key("state").text("done").field("design_mhz", cut.design_mhz).key("rows").list();
   write_row(json, cut.leg_a, "leg-a");
   write_row(json, cut.leg_b, "leg-b");
   write_row(json, cut.director, "director");
   write_row(json, cut.spacing, "spacing");
-  json.end_list().end_object();
+  json.end_list();
+  if (request.carried_factor)
+    json.key("carried").object().field("factor", *request.carried_factor).key("words")
+        .text(simulation::carried_words(*request.carried_factor)).end_object();
+  json.end_object();
 }
 
 void write_figure(simulation::JsonWriter& json, const char* name, float feet) {
@@ -198,7 +214,7 @@ extern "C" __attribute__((export_name("design"))) const char* design() {
     else json.null();
   }
   json.key("cut_list");
-  write_cut_list(json, buildable(figures), request.allowance_m);
+  write_cut_list(json, buildable(figures), request);
   return answer(json.end_object().written());
 }
 
@@ -271,7 +287,7 @@ extern "C" __attribute__((export_name("cut_list"))) const char* cut_list() {
   const auto& request = std::get<simulation::YardRequest>(read);
   const auto figures = request.design_mhz ? quentravolis::compute_dimensions(*request.design_mhz) : figures_of(request.typed);
   simulation::JsonWriter json;
-  write_cut_list(json, buildable(figures), request.allowance_m);
+  write_cut_list(json, buildable(figures), request);
   return answer(json.written());
 }
 
@@ -286,7 +302,7 @@ extern "C" __attribute__((export_name("trim"))) const char* trim() {
   if (!design) return refused("no design to trim");
   const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
   if (!(measured_mhz > 0 && target_mhz > 0)) return refused("the measured and the wanted frequency must be more than 0 MHz");
-  const simulation::CutList cut = simulation::cut_list(*design, request.allowance_m);
+  const simulation::CutList cut = cut_of(*design, request);
   const simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz);
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("factor", trim.factor).field("leg_cm", trim.leg_cm);
@@ -296,9 +312,14 @@ extern "C" __attribute__((export_name("trim"))) const char* trim() {
   // The beam as built and trimmed, once the cut list's own simulated
   // minimum is known to model it by.
   if (request.simulated_mhz && *request.simulated_mhz > 0) {
-    const simulation::Wires wires = simulation::trimmed_beam(cut, trim, *request.simulated_mhz, measured_mhz);
+    // Wires cut by a carried factor resonate, as modelled, that much higher.
+    const double simulated_mhz = *request.simulated_mhz / request.carried_factor.value_or(1);
+    const simulation::Wires wires = simulation::trimmed_beam(cut, trim, simulated_mhz, measured_mhz);
     json.object().field("leg_m", wires.leg_m).field("director_m", wires.director_m);
     json.field("spacing_m", wires.spacing_m).end_object();
+    const simulation::Apparent apparent = simulation::apparent_factor(measured_mhz, simulated_mhz);
+    json.key("apparent").object().field("factor", apparent.factor).key("words").text(apparent.words);
+    json.key("carry").text(apparent.carry).end_object();
   } else {
     json.null();
   }
@@ -376,6 +397,39 @@ extern "C" __attribute__((export_name("wires"))) const char* wires() {
   return answer(json.end_list().end_object().written());
 }
 
+// The metals and the sheaths the panel offers, each with its words:
+// {"metals":[{"name":"copper","label":"copper"},...],"insulations":[...]}.
+extern "C" __attribute__((export_name("stock"))) const char* stock() {
+  simulation::JsonWriter json;
+  json.object();
+  for (const auto& [key, choices] : {std::pair{"metals", simulation::metal_choices()},
+                                     std::pair{"insulations", simulation::insulation_choices()}}) {
+    json.key(key).list();
+    for (const auto& choice : choices) json.object().key("name").text(choice.name).key("label").text(choice.label).end_object();
+    json.end_list();
+  }
+  return answer(json.end_object().written());
+}
+
+// The sheath chosen, {name[, mm, er]} with a custom one's figures as typed:
+// {"fields":{"insulation_mm","insulation_er"}} for the case's request (0 and
+// 1 when bare), or {"refused":"..."}.
+extern "C" __attribute__((export_name("insulation"))) const char* insulation() {
+  auto json_read = simulation::read_json(handed());
+  if (const auto* why = std::get_if<std::string>(&json_read)) return refused(*why);
+  simulation::Fields fields(std::get<simulation::JsonValue>(json_read));
+  const std::string name = fields.text("name").value_or("bare");
+  const std::string mm = fields.text("mm").value_or(""), er = fields.text("er").value_or("");
+  if (const auto why = fields.fault()) return refused(*why);
+  const auto read = simulation::read_insulation(name, mm, er);
+  simulation::JsonWriter json;
+  json.object();
+  if (const auto* why = std::get_if<std::string>(&read)) return answer(json.key("refused").text(*why).end_object().written());
+  const auto& sheath = std::get<simulation::Insulation>(read);
+  json.key("fields").object().field("insulation_mm", sheath.thickness_mm).field("insulation_er", sheath.permittivity);
+  return answer(json.end_object().end_object().written());
+}
+
 // The sweep a case over `ground` takes when its request says none:
 // {"from_percent","step_percent","count"}.
 extern "C" __attribute__((export_name("sweep_plan"))) const char* sweep_plan() {
@@ -446,7 +500,7 @@ extern "C" __attribute__((export_name("spacing"))) const char* spacing() {
   const double trimmed_mhz = request.trimmed_mhz.value_or(0);
   if (!(measured_mhz > 0 && target_mhz > 0 && trimmed_mhz > 0))
     return refused("the measured, the wanted and the trimmed frequency must be more than 0 MHz");
-  const simulation::Trim trim = simulation::trim(simulation::cut_list(*design, request.allowance_m), measured_mhz, target_mhz);
+  const simulation::Trim trim = simulation::trim(cut_of(*design, request), measured_mhz, target_mhz);
   const simulation::SpacingVerdict verdict = simulation::spacing_verdict(trim, trimmed_mhz, target_mhz);
   simulation::JsonWriter json;
   json.object().key("state").text("done").key("stays").boolean(verdict.stays).field("off_percent", verdict.off_percent);

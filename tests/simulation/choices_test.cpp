@@ -227,5 +227,69 @@ TEST(NumberTexts, SignificantDigitsAsShortAsReadsBack) {
   }
 }
 
+// The sheath chosen: bare and the presets by name, a custom one's figures
+// as typed, and a typing slip refused in words.
+TEST(ReadInsulation, PresetsCustomAndRefusals) {
+  struct Row {
+    const char *name, *mm, *er;
+    double thickness_mm, permittivity;  // when read
+    const char* refusal;                // else
+  } rows[] = {
+      {"bare", "", "", 0, 1, nullptr},
+      {"thhn", "9", "9", 0.48, 5, nullptr},  // a preset's own figures, whatever is typed
+      {"pvc", "", "", 1.27, 5.5, nullptr},
+      {"custom", " 0.8 ", "3.5", 0.8, 3.5, nullptr},
+      {"custom", "5", "10", 5, 10, nullptr},  // the borders themselves
+      {"custom", "0.5", "1", 0.5, 1, nullptr},
+      {"custom", "abc", "3.5", 0, 0, "The insulation's thickness \u201cabc\u201d is not a number of millimetres: type one, such as 0.5."},
+      {"custom", "", "3.5", 0, 0, "The insulation's thickness \u201c\u201d is not a number of millimetres: type one, such as 0.5."},
+      {"custom", "0.5", "3,5", 0, 0, "The insulation's permittivity \u201c3,5\u201d is not a number: type one, such as 3.5."},
+      {"custom", "0", "3.5", 0, 0, "The insulation's thickness must be above 0 and at most 5 mm."},
+      {"custom", "-0.5", "3.5", 0, 0, "The insulation's thickness must be above 0 and at most 5 mm."},
+      {"custom", "50", "3.5", 0, 0, "The insulation's thickness must be above 0 and at most 5 mm."},
+      {"custom", "0.5", "0.9", 0, 0, "The insulation's relative permittivity must be from 1 to 10."},
+      {"custom", "0.5", "35", 0, 0, "The insulation's relative permittivity must be from 1 to 10."},
+      {"nylon", "", "", 0, 0, "no insulation named \u201cnylon\u201d"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " " + row.mm + " " + row.er);
+    const auto read = read_insulation(row.name, row.mm, row.er);
+    if (row.refusal) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(read));
+      EXPECT_EQ(std::get<std::string>(read), row.refusal);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<Insulation>(read)) << std::get<std::string>(read);
+    EXPECT_EQ(std::get<Insulation>(read).thickness_mm, row.thickness_mm);
+    EXPECT_EQ(std::get<Insulation>(read).permittivity, row.permittivity);
+  }
+}
+
+// The choices name what a request names, and each preset's figures.
+TEST(StockChoices, NamesTheRequestTakes) {
+  for (const auto& choice : metal_choices()) EXPECT_TRUE(metal_named(choice.name)) << choice.name;
+  EXPECT_EQ(metal_choices()[2].label, "copper-clad steel (0.1 mm of copper, modelled as copper)");
+  const auto sheaths = insulation_choices();
+  EXPECT_EQ(sheaths.front().name, "bare");
+  EXPECT_EQ(sheaths.back().name, "custom");
+  for (std::size_t at = 1; at + 1 < sheaths.size(); ++at) EXPECT_TRUE(insulation_named(sheaths[at].name)) << sheaths[at].name;
+  EXPECT_NE(sheaths[1].label.find("0.48 mm"), std::string::npos) << sheaths[1].label;
+}
+
+// The wire in the panel's sentence: the sheath an estimate, thin cladding said.
+TEST(WireSentence, MetalSheathAndCladding) {
+  WireStock wire;
+  EXPECT_EQ(wire_sentence(2, wire, 12.78), "2 mm copper wire");
+  wire.metal = Metal::stainless;
+  wire.insulation = Insulation{0.48, 5};
+  EXPECT_EQ(wire_sentence(2, wire, 12.78),
+            "2 mm non-magnetic stainless steel wire in a 0.48 mm sheath at \u03b5r 5 (an estimate: NEC-2 has no "
+            "insulation, and measured shortening varies)");
+  wire = WireStock{};
+  wire.metal = Metal::copper_clad;
+  EXPECT_EQ(wire_sentence(2, wire, 12.78), "2 mm copper-clad steel wire (0.1 mm of copper)");
+  EXPECT_NE(wire_sentence(2, wire, 1.71).find("under three skin depths"), std::string::npos) << wire_sentence(2, wire, 1.71);
+}
+
 }  // namespace
 }  // namespace quentravolis::simulation

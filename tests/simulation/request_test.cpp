@@ -125,5 +125,36 @@ TEST(YardRequest, DesignFrequencyAsTheProgramReadIt) {
   EXPECT_EQ(std::get<std::string>(read_yard_request(R"({"design_mhz":"14.2"})")), "design_mhz must be a number");
 }
 
+// The wire as bought: its metal by name, its sheath as figures the page
+// models, both figures or neither.
+TEST(Request, TheWireAsBought) {
+  const struct {
+    const char* json;
+    const char* fault;
+  } rows[] = {
+      {R"({"metal":"steel"})", "no metal named steel"},
+      {R"({"metal":3})", "metal must be a string"},
+      {R"({"insulation_mm":0.5})", "insulation_mm and insulation_er go together"},
+      {R"({"insulation_er":3.5})", "insulation_mm and insulation_er go together"},
+      {R"({"insulation_mm":-1,"insulation_er":3.5})", "the insulation's thickness must be above 0 and at most 5 mm"},
+      {R"({"insulation_mm":0.5,"insulation_er":0.5})", "the insulation's relative permittivity must be from 1 to 10"},
+      {R"({"metal":"aluminium","insulation_mm":0,"insulation_er":1})", "read"},
+      {R"({"metal":"copper-clad","insulation_mm":0.48,"insulation_er":5})", "read"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(fault_of(row.json), row.fault) << row.json;
+  const auto read = read_case_request(R"({"metal":"stainless","insulation_mm":1.27,"insulation_er":5.5})");
+  ASSERT_TRUE(std::holds_alternative<CaseRequest>(read));
+  const WireStock& wire = std::get<CaseRequest>(read).options.wire;
+  EXPECT_EQ(wire.metal, Metal::stainless);
+  EXPECT_EQ(wire.insulation.thickness_mm, 1.27);
+  EXPECT_EQ(wire.insulation.permittivity, 5.5);
+}
+
+TEST(YardRequest, CarriedFactorWithinTwentyPerCent) {
+  EXPECT_EQ(*std::get<YardRequest>(read_yard_request(R"({"carried_factor":0.973})")).carried_factor, 0.973);
+  for (const char* json : {R"({"carried_factor":0.79})", R"({"carried_factor":1.21})", R"({"carried_factor":0})"})
+    EXPECT_EQ(std::get<std::string>(read_yard_request(json)), "carried_factor must be from 0.8 to 1.2") << json;
+}
+
 }  // namespace
 }  // namespace quentravolis::simulation

@@ -136,5 +136,31 @@ TEST(Trim, SignsSizesAndTheSentence) {
   }
 }
 
+// The beam as built against its model, said either way, and on it.
+TEST(Apparent, FactorAndSentence) {
+  const Apparent below = apparent_factor(13.8166, 14.2);
+  EXPECT_DOUBLE_EQ(below.factor, 13.8166 / 14.2);
+  EXPECT_EQ(below.words, "This beam resonates 2.70 % below its model (13.8166 MHz measured, 14.2 MHz simulated for the "
+                         "wires as cut): the wire, the site, the mast and the feed line together.");
+  EXPECT_EQ(below.carry, "Carry its factor, 0.9730, to the next design");
+  EXPECT_NE(apparent_factor(14.5, 14.2).words.find("2.11 % above its model"), std::string::npos);
+  EXPECT_EQ(apparent_factor(14.2, 14.2).words.rfind("This beam resonates where its model does (", 0), 0u);
+}
+
+// A carried factor scales each wire's length, not its allowance, nor the spacing.
+TEST(Carried, WiresScaledAllowanceAndSpacingKept) {
+  const CutList cut = cut_list(design_for(14.2f), usual_allowance_m);
+  const CutList scaled = carried(cut, 0.973, usual_allowance_m);
+  for (const auto& [before, after] : {std::pair{cut.leg_a, scaled.leg_a}, std::pair{cut.leg_b, scaled.leg_b},
+                                      std::pair{cut.director, scaled.director}}) {
+    SCOPED_TRACE(before.name);
+    EXPECT_DOUBLE_EQ(after.exact_m, before.exact_m * 0.973);
+    EXPECT_DOUBLE_EQ(after.cut_m, before.exact_m * 0.973 + 2 * usual_allowance_m);
+  }
+  EXPECT_EQ(scaled.spacing.exact_m, cut.spacing.exact_m);
+  EXPECT_EQ(scaled.spacing.cut_m, cut.spacing.cut_m);
+  EXPECT_NE(carried_words(0.973).find("scaled by 0.9730"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quentravolis::simulation
