@@ -85,20 +85,34 @@ constexpr double highest_permittivity = 10;
 
 }  // namespace
 
+std::optional<std::string> saved_name(std::optional<double> mhz, std::string_view extension) {
+  bool known = false;
+  for (const std::string_view one : {"nec", "s1p", "csv", "txt"}) known = known || extension == one;
+  if (!known) return std::nullopt;
+  // Six digits, as a sentence says the frequency; none that a file system would mind.
+  const bool named = mhz && *mhz > 0 && std::isfinite(*mhz) && *mhz < 1e21;
+  return joined({"quentravolis", named ? joined({"-", frequency_words(*mhz), "-mhz"}) : "", ".", extension});
+}
+
 std::array<StockChoice, 4> metal_choices() {
   WireStock clad;
   clad.metal = Metal::copper_clad;
   return {{{name_of(Metal::copper), "copper"},
            {name_of(Metal::aluminium), "aluminium"},
-           {name_of(Metal::copper_clad), format("copper-clad steel (%g mm of copper, modelled as copper)", clad.cladding_mm)},
+           {name_of(Metal::copper_clad), format("copper-clad steel (%g mm of copper)", clad.cladding_mm)},
            {name_of(Metal::stainless), "stainless steel (non-magnetic)"}}};
 }
 
 std::array<StockChoice, 4> insulation_choices() {
   std::array<StockChoice, 4> choices{{{"bare", "bare"}}};
   std::size_t at = 1;
-  for (const InsulationPreset& preset : insulation_presets()) choices[at++] = {preset.name, preset.words};
-  choices[at] = {"custom", "another sheath: its thickness and permittivity"};
+  // The preset's first words, which name it, and its figures: short enough for a phone's select.
+  for (const InsulationPreset& preset : insulation_presets()) {
+    const std::string_view words = preset.words;
+    choices[at++] = {preset.name, format("%.*s (%g mm, \u03b5r %g)", static_cast<int>(words.find(',')), preset.words,
+                                         preset.sheath.thickness_mm, preset.sheath.permittivity)};
+  }
+  choices[at] = {"custom", "another: its mm and \u03b5r"};
   return choices;
 }
 
@@ -136,7 +150,8 @@ std::variant<Insulation, std::string> read_insulation(std::string_view name, std
 
 std::string wire_sentence(double diameter_mm, const WireStock& wire, double lowest_mhz) {
   std::string words = format("%g mm ", diameter_mm);
-  if (wire.metal == Metal::copper_clad) words += format("copper-clad steel wire (%g mm of copper)", wire.cladding_mm);
+  if (wire.metal == Metal::copper_clad)
+    words += format("copper-clad steel wire (%g mm of copper, modelled as copper)", wire.cladding_mm);
   else words += joined({wire.metal == Metal::stainless ? "non-magnetic stainless steel" : name_of(wire.metal), " wire"});
   if (!wire.insulation.bare())
     words += format(" in a %g mm sheath at \u03b5r %g (an estimate: NEC-2 has no insulation, and measured shortening varies)",

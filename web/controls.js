@@ -34,7 +34,19 @@ export function simulationControls(changed, exports) {
   const grounds = ask(exports, 'grounds').grounds.map(({ name, label }) => [name, label]);
   const ground = choice('ground', 'Ground', grounds, 'free');
   const wires = ask(exports, 'wires').wires.map(({ diameter_mm: mm, label }) => [String(mm), label]);
-  const wire = choice('wire', 'Copper wire', wires, '2');
+  const wire = choice('wire', 'Wire', wires, '2');
+  // The wire as bought: its metal and its sheath, a custom one's figures typed.
+  const stock = ask(exports, 'stock');
+  const metal = choice('wire-metal', 'Metal', stock.metals.map(({ name, label }) => [name, label]), 'copper');
+  const sheath = choice('insulation', 'Insulation (an estimate)', stock.insulations.map(({ name, label }) => [name, label]), 'bare');
+  const sheathMm = element('input', { id: 'insulation-mm', inputmode: 'decimal', autocomplete: 'off', value: '0.5', 'aria-label': 'Thickness of the insulation in mm' });
+  const sheathEr = element('input', { id: 'insulation-er', inputmode: 'decimal', autocomplete: 'off', value: '3.5', 'aria-label': 'Relative permittivity of the insulation' });
+  const custom = element('span', { class: 'choice', id: 'insulation-custom' });
+  custom.append(sheathMm, 'mm at \u03b5r ', sheathEr);
+  const sheathRead = () => ask(exports, 'insulation', { name: sheath.select.value, mm: sheathMm.value, er: sheathEr.value });
+  const showSheath = () => { custom.hidden = sheath.select.value !== 'custom'; };
+  showSheath();
+  sheath.select.addEventListener('input', showSheath);
   const field = element('input', { id: 'height', inputmode: 'decimal', autocomplete: 'off', value: '10' });
   const unit = element('select', { id: 'height-unit', 'aria-label': 'Unit of the height' });
   for (const name of units) unit.append(element('option', { value: name }, name));
@@ -61,15 +73,17 @@ export function simulationControls(changed, exports) {
     show();
   });
   const both = element('div', { class: 'choices' });
-  both.append(ground.wrapper, height, wire.wrapper);
+  both.append(ground.wrapper, height, wire.wrapper, metal.wrapper, sheath.wrapper, custom);
   ground.select.addEventListener('input', show);
-  for (const input of [ground.select, unit, wire.select, field]) input.addEventListener('change', changed);
+  for (const input of [ground.select, unit, wire.select, field, metal.select, sheath.select, sheathMm, sheathEr]) input.addEventListener('change', changed);
   show();
   return {
     element: both,
     fields: () => {
       const height = asked();
-      return height.refused ? { refused: height.refused } : { ...height.fields, diameter_mm: Number(wire.select.value) };
+      const insulation = sheathRead();
+      const refused = height.refused ?? insulation.refused ?? insulation.reason;
+      return refused ? { refused } : { ...height.fields, diameter_mm: Number(wire.select.value), metal: metal.select.value, ...insulation.fields };
     },
     designed: (frequency) => { mhz = frequency; show(); },
   };

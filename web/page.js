@@ -9,7 +9,7 @@ import { ask, exportsOf, runProgram } from './program.js';
 import { simulationPanel } from './panel.js';
 import { frequencyWords } from './plots.js';
 import { yardPanel } from './yard.js';
-import { saveFile, savesRow } from './saves.js';
+import { saveFile, savedName, savesRow } from './saves.js';
 
 const field = document.getElementById('frequency');
 const terminal = document.getElementById('screen');
@@ -126,7 +126,7 @@ hintButton.addEventListener('click', () => {
 // What `quentravolis < input > design.txt` writes: standard output on a file.
 save.addEventListener('click', () => {
   if (designed === null) return;
-  saveFile('design.txt', runProgram(module, designed, { terminal: false }).stdout, 'text/plain');
+  saveFile(savedName(exports, designed, panel.target(), 'txt'), runProgram(module, designed, { terminal: false }).stdout, 'text/plain');
 });
 
 const bytesOf = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -145,7 +145,7 @@ export function startPage({ program, engine, workerSource }) {
   });
   const yardSection = document.getElementById('yard');
   yard = yardPanel(yardSection, module, panel);
-  yardSection.append(savesRow(panel));
+  yardSection.append(savesRow(panel, exports));
 
   terminal.textContent = text(runProgram(module, '', { terminal: true, awaiting: true }).screen);
   say(['Type a frequency and press Enter', 'to see the beam drawn to scale.']);

@@ -22,7 +22,7 @@ import { elevationPlot, figuresOf, frequencyWords, patternPlot, sentences, swrPl
 // What changed between two requests, in the words that say why a design is
 // simulated again.
 const changes = [['typed', 'the new design'], ['ground', 'the new ground'], ['height_m', 'the new height'],
-  ['height_wavelengths', 'the new height'], ['diameter_mm', 'the new wire'], ['target_mhz', 'the new target']];
+  ['height_wavelengths', 'the new height'], ['diameter_mm', 'the new wire'], ['metal', 'the new wire'], ['insulation_mm', 'the new wire'], ['insulation_er', 'the new wire'], ['target_mhz', 'the new target']];
 const againFor = (before, after) => `simulating again for ${changes.find(([field]) => before?.[field] !== after?.[field])?.[1] ?? 'the same choices'}`;
 
 // The page's side of the coordinator: each request in its requester's lane

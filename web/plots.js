@@ -26,6 +26,7 @@ export function figuresOf(result) {
     gainDbi: result.lobe.gain_dbi, frontBackDb: result.lobe.front_back_db,
     ...(result.ground === 'free' ? {} : { heightM: result.height_m, takeoffDeg: result.lobe.elevation_deg }),
     ...(result.centre.text === null ? {} : { centreMhz: result.centre.text }),
+    metal: result.wire.metal, insulationMm: result.wire.insulation_mm, insulationEr: result.wire.insulation_er,
   };
 }
 
@@ -62,7 +63,7 @@ export function sentences(result) {
     low: result.height_uncertain
       ? `At ${fixed(result.height_wavelengths, 3)} \u03bb the figures are uncertain: the model is good to about 0.001 \u03bb ` +
         'over this ground, but real ground varies most where it matters most, under a low beam.' : null,
-    source: `Simulated by nec2c (NEC-2) in this page: ${result.diameter_mm} mm copper wire, ${groundWords(result)}. ` +
+    source: `Simulated by nec2c (NEC-2) in this page: ${result.wire.words}, ${groundWords(result)}. ` +
       'A simulation, not a measurement. nec2c is public domain, same as the original FORTRAN source.',
   };
 }

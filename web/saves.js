@@ -4,8 +4,14 @@
 // ran, the sweep it read), and its sweep as CSV for a spreadsheet. Each is
 // made when its button is pressed, from the design the panel shows, and
 // saved offline as Save saves the run.
-//   savesRow(panel)  the buttons, on once a design is simulated
+//   savesRow(panel, exports)  the buttons, on once a design is simulated
 import { element } from './controls.js';
+import { ask } from './program.js';
+
+// The name the core gives a file of the design shown: for its target, the
+// frequency the ham typed, whatever the lengths are for.
+export const savedName = (exports, typed, target, extension) =>
+  ask(exports, 'saved_name', { typed, extension, ...(target === null ? {} : { target_mhz: target }) }).name ?? `quentravolis.${extension}`;
 
 export function saveFile(name, text, type) {
   const link = document.createElement('a');
@@ -15,16 +21,19 @@ export function saveFile(name, text, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
-// MHz, SWR against 50 and 70 ohms, R and X; an SWR of all power reflected is left empty.
+// MHz, SWR against 50 and 70 ohms, R and X; an SWR of all power reflected
+// is left empty. UTF-8 with its byte order mark, without which a
+// spreadsheet reads the header's ohms as another code page's two letters.
 export function sweepCsv(sweep) {
   const cell = (value, digits) => (value === null ? '' : value.toFixed(digits));
-  return ['MHz,SWR 50 \u03a9,SWR 70 \u03a9,R \u03a9,X \u03a9', ...sweep.map(([mhz, swr50, swr70, r, x]) =>
+  return '\ufeff' + ['MHz,SWR 50 \u03a9,SWR 70 \u03a9,R \u03a9,X \u03a9', ...sweep.map(([mhz, swr50, swr70, r, x]) =>
     [cell(mhz, 4), cell(swr50, 3), cell(swr70, 3), cell(r, 3), cell(x, 3)].join(','))].join('\r\n') + '\r\n';
 }
 
-export function savesRow(panel) {
+export function savesRow(panel, exports) {
   let shown = null;
   const row = element('p', { class: 'saves' });
+  const named = (extension) => savedName(exports, shown.request.typed, shown.result.target_mhz, extension);
   const button = (id, words, save) => {
     const made = element('button', { type: 'button', id, disabled: '' }, words);
     made.addEventListener('click', () => { if (shown) save(shown); });
@@ -33,12 +42,12 @@ export function savesRow(panel) {
   };
   const buttons = [
     button('save-nec', 'Save the NEC deck', () => panel.save('deck').then((deck) => {
-      if (deck !== null) saveFile('design.nec', deck, 'text/plain');
+      if (deck !== null) saveFile(named('nec'), deck, 'text/plain');
     })),
     button('save-s1p', 'Save the sweep as .s1p', () => panel.save('s1p').then((s1p) => {
-      if (s1p !== null) saveFile('design.s1p', s1p, 'text/plain');
+      if (s1p !== null) saveFile(named('s1p'), s1p, 'text/plain');
     })),
-    button('save-csv', 'Save the sweep as .csv', ({ result }) => saveFile('design.csv', sweepCsv(result.sweep), 'text/csv')),
+    button('save-csv', 'Save the sweep as .csv', ({ result }) => saveFile(named('csv'), sweepCsv(result.sweep), 'text/csv')),
   ];
   panel.shown((result, request) => {
     shown = result.state === 'done' ? { result, request } : null;

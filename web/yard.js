@@ -24,15 +24,26 @@ export function yardPanel(section, program, panel) {
   const reading = element('input', { id: 'measured-mhz', inputmode: 'decimal', autocomplete: 'off' });
   const measuredWords = element('p', { id: 'measured', 'aria-live': 'polite' });
   const trimWords = element('p', { id: 'trim', 'aria-live': 'polite' });
+  // The beam as built against its model, with the offer to carry that to the next design.
+  const apparentWords = element('p', { id: 'apparent' });
+  const carry = element('button', { type: 'button', id: 'carry', hidden: '' });
+  const carriedWords = element('p', { id: 'carried' });
+  const uncarry = element('button', { type: 'button', id: 'uncarry', hidden: '' }, 'Cut without it');
   const labelled = (words, control) => {
     const label = element('label', { class: 'choice' }, `${words} `);
     label.append(control);
     return label;
   };
-  section.replaceChildren(element('h2', {}, 'The cut list'),
-    labelled('Allowance for each insulator\u2019s loop', allowance), unit, cutlist,
-    element('h2', {}, 'Measured'), labelled('The analyser\u2019s Touchstone file (.s1p, .s2p)', file),
-    labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, trimWords);
+  // Two groups, which a wide page sets side by side.
+  const group = (...children) => {
+    const made = element('div', { class: 'yard-group' });
+    made.append(...children);
+    return made;
+  };
+  section.replaceChildren(group(element('h2', {}, 'The cut list'),
+    labelled('Allowance for each insulator\u2019s loop', allowance), unit, cutlist, carriedWords, uncarry),
+  group(element('h2', {}, 'Measured'), labelled('The analyser\u2019s Touchstone file (.s1p, .s2p)', file),
+    labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, trimWords, apparentWords, carry));
   unit.setAttribute('aria-label', 'Unit of the allowance');
 
   let shown = null;  // { result, request } of the design shown
@@ -60,7 +71,13 @@ export function yardPanel(section, program, panel) {
   // The cut list the design's own reading gave, kept so that another
   // allowance asks by the frequency it read, never reading the text again.
   let designedCut = null;  // { typed, metres, cut }
+  // The apparent factor of a beam measured before, once carried; and the one
+  // offered, carried from the next design on.
+  let carried = null;
+  let offered = null;
+  const carriedField = () => (carried === null ? {} : { carried_factor: carried });
   const cutFor = (typed, metres) => {
+    if (carried !== null) return ask(yard, 'cut_list', { typed, allowance_m: metres, ...carriedField() });
     if (designedCut?.typed === typed && designedCut.metres === metres) return designedCut.cut;
     const read = designedCut?.typed === typed && designedCut.cut.state === 'done' ? { design_mhz: designedCut.cut.design_mhz } : { typed };
     designedCut = { typed, metres, cut: ask(yard, 'cut_list', { ...read, allowance_m: metres }) };
@@ -72,7 +89,12 @@ export function yardPanel(section, program, panel) {
     if (metres === null) return;
     const cut = cutFor(shown.request.typed, metres);
     if (cut.state !== 'done') return;
-    const head = '<caption>Wires for the design shown, with the allowance at both ends of each wire</caption>' +
+    carriedWords.textContent = cut.carried?.words ?? '';
+    uncarry.hidden = !cut.carried;
+    if (cut.carried) cutlist.dataset.carriedFactor = cut.carried.factor;
+    else delete cutlist.dataset.carriedFactor;
+    const loop = allowanceRead();
+    const head = `<caption>Wires for the design shown, with ${loop.shown_text}\u00a0${unit.value} at both ends of each wire for the insulators\u2019 loops</caption>` +
       '<tr><th scope="col">Wire</th><th scope="col">Length</th><th scope="col">Cut to</th></tr>';
     cutlist.innerHTML = head + cut.rows.map(() => '<tr><th scope="row"></th><td></td><td></td></tr>').join('');
     cut.rows.forEach((row, at) => {
@@ -139,10 +161,16 @@ export function yardPanel(section, program, panel) {
     const { result, request } = shown;
     // The trim is of the exact lengths: an allowance refused leaves it be.
     const trimming = { typed: request.typed, allowance_m: allowanceMetres() ?? 0, measured_mhz: measuredMhz,
-      target_mhz: result.target_mhz };
+      target_mhz: result.target_mhz, ...carriedField() };
     const done = ask(yard, 'trim', { ...trimming, simulated_mhz: result.minimum.mhz });
     for (const name of Object.keys(trimWords.dataset)) delete trimWords.dataset[name];
     if (done.state !== 'done') { trimWords.textContent = ''; return; }
+    offered = done.apparent?.factor ?? null;
+    apparentWords.textContent = done.apparent?.words ?? '';
+    if (done.apparent) apparentWords.dataset.factor = done.apparent.factor;
+    carry.textContent = done.apparent?.carry ?? '';
+    carry.hidden = !done.apparent;
+    carry.disabled = false;
     Object.assign(trimWords.dataset, { factor: done.factor, legCm: cm(done.leg_cm), directorCm: cm(done.director_cm),
       spacingCm: cm(done.spacing_cm), redesignMhz: done.redesign_mhz, spacing: 'checking' });
     trimWords.textContent = done.checking;
@@ -172,6 +200,10 @@ export function yardPanel(section, program, panel) {
     }
     shown = { result, request };
     section.hidden = false;
+    if (!same && carryNext !== null) {
+      carried = carryNext;
+      carryNext = null;
+    }
     showCutList();
     if (!same) {
       // Another design: what was measured was the beam cut before.
@@ -181,7 +213,9 @@ export function yardPanel(section, program, panel) {
       reading.value = '';
       measuredWords.textContent = '';
       trimWords.textContent = '';
-      for (const words of [measuredWords, trimWords]) for (const name of Object.keys(words.dataset)) delete words.dataset[name];
+      apparentWords.textContent = '';
+      carry.hidden = true;
+      for (const words of [measuredWords, trimWords, apparentWords]) for (const name of Object.keys(words.dataset)) delete words.dataset[name];
       panel.measured(null);
     } else if (measuredMhz !== null) {
       trim();
@@ -195,6 +229,18 @@ export function yardPanel(section, program, panel) {
     if (shown) showCutList();
   });
   file.addEventListener('change', () => { if (file.files[0]) readFile(file.files[0]); });
+  // Carried from the next design on: this one's cut list is the beam measured.
+  let carryNext = null;
+  carry.addEventListener('click', () => {
+    carryNext = offered;
+    carry.disabled = true;
+    carry.textContent = 'Carried to the next design';
+  });
+  uncarry.addEventListener('click', () => {
+    carried = null;
+    carryNext = null;
+    if (shown) showCutList();
+  });
   reading.addEventListener('change', readReading);
   return {
     allowance: allowanceMetres,

@@ -268,12 +268,13 @@ TEST(ReadInsulation, PresetsCustomAndRefusals) {
 // The choices name what a request names, and each preset's figures.
 TEST(StockChoices, NamesTheRequestTakes) {
   for (const auto& choice : metal_choices()) EXPECT_TRUE(metal_named(choice.name)) << choice.name;
-  EXPECT_EQ(metal_choices()[2].label, "copper-clad steel (0.1 mm of copper, modelled as copper)");
+  EXPECT_EQ(metal_choices()[2].label, "copper-clad steel (0.1 mm of copper)");
   const auto sheaths = insulation_choices();
   EXPECT_EQ(sheaths.front().name, "bare");
   EXPECT_EQ(sheaths.back().name, "custom");
   for (std::size_t at = 1; at + 1 < sheaths.size(); ++at) EXPECT_TRUE(insulation_named(sheaths[at].name)) << sheaths[at].name;
-  EXPECT_NE(sheaths[1].label.find("0.48 mm"), std::string::npos) << sheaths[1].label;
+  EXPECT_EQ(sheaths[1].label, "THHN (0.48 mm, \u03b5r 5)");
+  EXPECT_EQ(sheaths[2].label, "PVC sheath (1.27 mm, \u03b5r 5.5)");
 }
 
 // The wire in the panel's sentence: the sheath an estimate, thin cladding said.
@@ -287,8 +288,33 @@ TEST(WireSentence, MetalSheathAndCladding) {
             "insulation, and measured shortening varies)");
   wire = WireStock{};
   wire.metal = Metal::copper_clad;
-  EXPECT_EQ(wire_sentence(2, wire, 12.78), "2 mm copper-clad steel wire (0.1 mm of copper)");
+  EXPECT_EQ(wire_sentence(2, wire, 12.78), "2 mm copper-clad steel wire (0.1 mm of copper, modelled as copper)");
   EXPECT_NE(wire_sentence(2, wire, 1.71).find("under three skin depths"), std::string::npos) << wire_sentence(2, wire, 1.71);
+}
+
+// A saved file is named for the frequency typed, as a sentence says it.
+TEST(SavedName, ForTheFrequencyTyped) {
+  const struct {
+    std::optional<double> mhz;
+    const char* extension;
+    const char* name;  // none when refused
+  } rows[] = {
+      {14.2, "nec", "quentravolis-14.2-mhz.nec"},
+      {14.1999998, "csv", "quentravolis-14.2-mhz.csv"},  // the program's single precision
+      {13.7463411, "s1p", "quentravolis-13.7463-mhz.s1p"},
+      {7.1, "txt", "quentravolis-7.1-mhz.txt"},
+      {std::nullopt, "txt", "quentravolis.txt"},
+      {0, "nec", "quentravolis.nec"},
+      {-14.2, "nec", "quentravolis.nec"},
+      {1e30, "nec", "quentravolis.nec"},
+      {14.2, "exe", nullptr},
+      {14.2, "", nullptr},
+  };
+  for (const auto& row : rows) {
+    const auto name = saved_name(row.mhz, row.extension);
+    if (!row.name) EXPECT_FALSE(name) << row.extension;
+    else EXPECT_EQ(name.value_or("none"), row.name) << row.extension;
+  }
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ for band in 7.1 14.2 21.2; do
 thhn --insulation,thhn 0.48 5 1.5 2.5
 pvc --insulation,pvc 1.27 5.5 3.6 4.5
 custom --insulation-mm,0.8,--insulation-er,3.5 0.8 3.5 2.2 3
+thin --insulation-mm,0.38,--insulation-er,3.5 0.38 3.5 1.2 1.6
+thick --insulation-mm,1.27,--insulation-er,3.5 1.27 3.5 3.2 3.8
 EOF
 done
 # The published model's 4.3 % for the PVC sheath at 21.2 MHz.

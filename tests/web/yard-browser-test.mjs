@@ -77,6 +77,9 @@ for (const name of names) {
     await tab.press('Enter');
     await until(tab, () => document.getElementById('simulated')?.dataset.state === 'done', 'the simulation of 14.2', check);
     let now = await tab.evaluate(state);
+    const bare = now.simulated;
+    check(bare.metal === 'copper' && bare.insulationMm === '0' && bare.insulationEr === '1',
+      `bare copper: metal ${bare.metal}, insulation ${bare.insulationMm} mm at ${bare.insulationEr}`);
     check(now.cut.map((row) => row.wire).join() === 'leg-a,leg-b,director,spacing', `the cut list's rows: ${now.cut.map((row) => row.wire)}`);
     const leg = now.cut[0];
     check(leg.lengthM === '5.0228' && leg.cutM === '5.3276' && /16\sft\s5\s3\/4\sin/.test(leg.text) && /5\.023\sm/.test(leg.text),
@@ -150,7 +153,7 @@ for (const name of names) {
     const deck = await tab.save('#save-nec');
     const native = execFileSync(necDeck, ['--diameter', '2', '--frequencies', '-10', '0.1', '201', '14.2'], { encoding: 'latin1' });
     const saved = deck.bytes.toString('latin1');
-    check(deck.name === 'design.nec' && saved === native.replace(/EN\n$/, 'FR 0 1 0 0 14.1999998 0\nRP 0 91 360 1000 0 0 1 1\nEN\n'),
+    check(deck.name === 'quentravolis-14.2-mhz.nec' && saved === native.replace(/EN\n$/, 'FR 0 1 0 0 14.1999998 0\nRP 0 91 360 1000 0 0 1 1\nEN\n'),
       `the saved deck ${deck.name} is not nec_deck's sweep with the pattern after it:\n${saved.split('\n').slice(-6).join('\n')}`);
     writeFileSync(join(work, 'design.nec'), deck.bytes);
     execFileSync('nec2c', [`-i${join(work, 'design.nec')}`, `-o${join(work, 'design.out')}`]);
@@ -161,11 +164,14 @@ for (const name of names) {
     check(/RADIATION PATTERNS/.test(output), 'native nec2c computed no pattern from the saved deck');
     const s1p = await tab.save('#save-s1p');
     const back = yard.ask('measured', s1p.bytes.toString('latin1'), 14.2);
-    check(s1p.name === 'design.s1p' && back.state === 'done' && back.points.length === 201 &&
+    check(s1p.name === 'quentravolis-14.2-mhz.s1p' && back.state === 'done' && back.points.length === 201 &&
       Math.abs(back.points[100][3] - Number(now.simulated.designSwr)) < 1e-6, `the saved .s1p read back: ${back.state}, ${back.points?.length} points, SWR ${back.points?.[100][3]} against ${now.simulated.designSwr}`);
     const csv = await tab.save('#save-csv');
-    const lines = csv.bytes.toString('utf8').trim().split('\r\n');
-    check(csv.name === 'design.csv' && lines.length === 202 && lines[0].startsWith('MHz,SWR 50') && lines[101].split(',')[1] === Number(now.simulated.designSwr).toFixed(3),
+    // A spreadsheet takes UTF-8 for its byte order mark, and the ohms with it.
+    check(csv.bytes.subarray(0, 3).equals(Buffer.from([0xef, 0xbb, 0xbf])), `the saved CSV starts ${csv.bytes.subarray(0, 3).toString('hex')}, not UTF-8's byte order mark`);
+    const lines = csv.bytes.toString('utf8').replace(/^\ufeff/, '').trim().split('\r\n');
+    check(lines[0] === 'MHz,SWR 50 \u03a9,SWR 70 \u03a9,R \u03a9,X \u03a9', `the CSV's header: ${lines[0]}`);
+    check(csv.name === 'quentravolis-14.2-mhz.csv' && lines.length === 202 && lines[0].startsWith('MHz,SWR 50') && lines[101].split(',')[1] === Number(now.simulated.designSwr).toFixed(3),
       `the saved CSV: ${csv.name}, ${lines.length} lines, ${lines[101]}`);
     // Each column of the CSV against the same sweep saved as .s1p and read
     // back (MHz, R, X, SWR 50), the 70 ohms' SWR against its own R and X,
@@ -234,6 +240,33 @@ for (const name of names) {
       }
     }
 
+    // Printed after F′ with a reading and its trim: one sheet in each engine
+    // that prints (WebKitWebDriver has no Print command), the run's column
+    // as wide as its transcript, the cut list with its allowance, the wire,
+    // the ground, what was measured and the trim; the saves named for the
+    // target typed, not for F′.
+    await set(tab, 'measured-mhz', '14.626', ['input', 'change']);
+    await until(tab, () => /stays|changes/.test(document.getElementById('trim').dataset.spacing ?? ''), 'the trim for 14.626 MHz', check);
+    if (tab.pdf) {
+      for (const format of ['A4', 'Letter']) {
+        const pdf = join(shots, `yard-${name}-print-after-centring-${format}.pdf`);
+        await tab.pdf(pdf, format);
+        const pages = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }).match(/^Pages:\s+(\d+)/m)?.[1];
+        // In reading order, so that a sentence wrapped in its column reads whole.
+        const words = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).normalize('NFKC').replace(/\s+/g, ' ');
+        check(pages === '1', `printed on ${format} after F\u2032 on ${pages} pages`);
+        for (const part of ['Cut to', 'leg A', 'director', 'Length', 'at both ends of each wire', '2 mm copper wire, free space',
+          'Measured: the lowest SWR at 14.626 MHz', 'Your minimum is at 14.626 MHz', 'These lengths are for', 'Length of Driven in feet'])
+          check(words.includes(part), `printed on ${format} after F\u2032: no "${part}"`);
+        execFileSync('pdftoppm', ['-png', '-r', '80', '-singlefile', pdf, pdf.replace(/\.pdf$/, '')]);
+        console.log(`yard browser: ${name}: printed on ${format} after F\u2032: ${pages} page`);
+      }
+    } else {
+      console.log(`yard browser: ${name}: print not checked: WebKitWebDriver has no Print command`);
+    }
+    const afterCentring = await tab.save('#save-nec');
+    check(afterCentring.name === 'quentravolis-14.2-mhz.nec', `the deck after F\u2032 saved as ${afterCentring.name}`);
+
     // Another design: what was measured was the beam designed before.
     await pick(tab, 'short.s1p', touchstone(feedPoints(short), dialect[name]));
     await until(tab, () => Number(document.getElementById('measured').dataset.points) > 0 &&
@@ -272,6 +305,38 @@ for (const name of names) {
     check(sweepCards.length === 2 && sweepCards[0] === nativeGround[0] && /^FR 0 1 0 0 \S+ 0$/.test(sweepCards[1]) &&
       cards.some((card) => card.join(' ') === 'RP 0 91 360 1000 0 0 1 1'),
       `the deck's sweep over ground: ${sweepCards.join('; ')} against nec_deck's ${nativeGround[0]}, and its pattern card`);
+
+    // The wire as bought, back in free space: THHN on 2 mm aluminium simulated
+    // some 2 % low, as the sheath's inductance has it, F′ with it, the deck
+    // saved with its LD cards; a custom sheath mistyped refuses the
+    // simulation in words, one typed right is simulated.
+    await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
+    for (const [id, value] of [['ground', 'free'], ['wire', '2'], ['wire-metal', 'aluminium'], ['insulation', 'thhn']]) await set(tab, id, value, ['input']);
+    await tab.type('#frequency', '14.2');
+    await tab.press('Enter');
+    await until(tab, () => document.getElementById('simulated').dataset.state === 'done' &&
+      document.getElementById('simulated').dataset.insulationMm === '0.48', 'the simulation of 14.2 in THHN', check);
+    now = await tab.evaluate(state);
+    const shift = (Number(now.simulated.minimumMhz) / Number(bare.minimumMhz) - 1) * 100;
+    check(now.simulated.state === 'done' && now.simulated.metal === 'aluminium' && now.simulated.insulationMm === '0.48' &&
+      now.simulated.insulationEr === '5' && shift < -1.5 && shift > -2.5 && /in a 0\.48 mm sheath at \u03b5r 5 \(an estimate/.test(now.simulatedText),
+      `in THHN on aluminium: ${JSON.stringify(now.simulated)}, the minimum moved ${shift.toFixed(2)} %: ${now.simulatedText}`);
+    const sheathed = (await tab.save('#save-nec')).bytes.toString('latin1');
+    check(/^LD 5 0 0 0 35000000$/m.test(sheathed) && /^LD 2 0 0 0 0 6\.27267341e-08 0$/m.test(sheathed),
+      `the deck saved in THHN on aluminium: ${sheathed.split('\n').filter((line) => line.startsWith('LD')).join('; ')}`);
+    console.log(`yard browser: ${name}: THHN on aluminium moves the minimum ${shift.toFixed(2)} % from bare copper's`);
+    for (const [mm, er, words] of [['abc', '3.5', 'The insulation\u2019s thickness'], ['0.5', '35', 'relative permittivity must be from 1 to 10'], ['0.8', '3.5', null]]) {
+      await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
+      await set(tab, 'insulation', 'custom', ['input']);
+      await set(tab, 'insulation-mm', mm, ['input']);
+      await set(tab, 'insulation-er', er, ['input', 'change']);
+      await until(tab, () => /done|unmodelled/.test(document.getElementById('simulated').dataset.state), `the custom sheath ${mm} mm at ${er}`, check);
+      now = await tab.evaluate(state);
+      if (words) check(now.simulated.state === 'unmodelled' && now.simulatedText.replace("'", '\u2019').includes(words) && now.cut.length === 4,
+        `the custom sheath ${mm} mm at ${er}: ${now.simulated.state}: ${now.simulatedText}`);
+      else check(now.simulated.state === 'done' && now.simulated.insulationMm === '0.8' && now.simulated.insulationEr === '3.5',
+        `the custom sheath ${mm} mm at ${er}: ${JSON.stringify(now.simulated)}`);
+    }
     check(tab.problems.length === 0, `errors in the page: ${tab.problems.join('; ')}`);
   } finally {
     await tab.close();
