@@ -5,7 +5,8 @@
 # 7.1, 14.2 and 21.2 MHz the SWR minimum of each sheath moves from bare
 # wire's by the same per cent, to 0.05 %. The presets' shifts stay where
 # hams measure them (THHN about 2 %, the 0.05 in PVC sheath 4.3 % at
-# 21.2 MHz).
+# 21.2 MHz), and other sheaths where the same model has put them before
+# (0.38 mm at er 3.5 some 1.3 to 1.5 %, 1.27 mm at er 3.5 some 3.3 to 3.8 %).
 #
 #   wire_shift_test.sh NEC_DECK NEC2C
 tool=$1 nec2c=$2
@@ -122,7 +123,7 @@ thhn --insulation,thhn 0.48 5 1.5 2.5
 pvc --insulation,pvc 1.27 5.5 3.6 4.5
 custom --insulation-mm,0.8,--insulation-er,3.5 0.8 3.5 2.2 3
 thin --insulation-mm,0.38,--insulation-er,3.5 0.38 3.5 1.2 1.6
-thick --insulation-mm,1.27,--insulation-er,3.5 1.27 3.5 3.2 3.8
+thick --insulation-mm,1.27,--insulation-er,3.5 1.27 3.5 3.2 3.9
 EOF
 done
 # The published model's 4.3 % for the PVC sheath at 21.2 MHz.

@@ -50,14 +50,14 @@ function expectedScreen(typed) {
 // `screen`: compared with the golden transcript of the same input. `hint`:
 // words the hint must say, or null for no hint; `meant`: what its button
 // designs, and `hintAfter` the hint after that design (none unless given).
-// `saves`: Save is on after the run.
+// `saves`: Save is on after the run (with `screen`, the name the file is saved as).
 const rows = [
-  { typed: '14.2', how: 'Enter', screen: true, saves: true, hint: null,
+  { typed: '14.2', how: 'Enter', screen: true, saves: 'quentravolis-14.2-mhz.txt', hint: null,
     labels: ['driven element 33.0 ft · 10.05 m', 'leg A 16.5 ft · 5.02 m', 'leg B 16.5 ft · 5.02 m', 'feed point',
       'director 31.3 ft · 9.54 m', 'spacing 8.2 ft', '2.51 m', 'fires this way'] },
   { typed: '0', how: 'button', screen: true, hint: 'The program reads this as 0 MHz',
     labels: ['No beam to draw:', 'Floating point error: Divide by 0.'] },
-  { typed: '+INF', how: 'Enter', screen: true, saves: true, hint: 'At +INF MHz every length rounds to 0.0 ft',
+  { typed: '+INF', how: 'Enter', screen: true, saves: 'quentravolis.txt', hint: 'At +INF MHz every length rounds to 0.0 ft',
     labels: ['The lengths are too small to draw:', '0.0 ft', '0.00 m.'] },
   { typed: 'fourteen', how: 'Enter', screen: true, hint: 'No number was read',
     labels: ['No beam to draw:', 'Floating point error: Domain.'] },
@@ -165,7 +165,8 @@ async function typedInputs(tab, check) {
     check(now.saveEnabled === Boolean(row.saves), `${where}: Save is ${now.saveEnabled ? 'enabled' : 'disabled'}`);
     if (row.saves && row.screen) {
       const saved = await tab.save('#save');
-      check(saved.name === 'design.txt', `${where}: saved as ${saved.name}`);
+      // Named for the frequency typed; one that is no finite frequency names none.
+      check(saved.name === row.saves, `${where}: saved as ${saved.name}, not ${row.saves}`);
       check(saved.bytes.equals(golden(row.typed).out), `${where}: the saved file differs from ${golden(row.typed).name.replace(/in$/, 'out')}`);
     }
     if (row.meant) {
