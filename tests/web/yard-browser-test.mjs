@@ -271,11 +271,30 @@ for (const name of names) {
     await pick(tab, 'short.s1p', touchstone(feedPoints(short), dialect[name]));
     await until(tab, () => Number(document.getElementById('measured').dataset.points) > 0 &&
       /stays|changes/.test(document.getElementById('trim').dataset.spacing ?? ''), 'the measured sweep again', check);
+    // The beam as built against its model: the minimum measured over the
+    // one simulated, said, and carried to the next design's wires.
+    now = await tab.evaluate(state);
+    const apparent = await tab.evaluate(() => ({ ...document.getElementById('apparent').dataset, text: document.getElementById('apparent').textContent }));
+    const factor = Number(now.measured.minimumMhz) / Number(now.simulated.minimumMhz);
+    check(Math.abs(Number(apparent.factor) / factor - 1) < 1e-9 && apparent.text.startsWith(`This beam resonates ${((factor - 1) * 100).toFixed(2)} % above its model`),
+      `the apparent factor ${apparent.factor}, expected ${factor}: ${apparent.text}`);
+    await tab.click('#carry');
     await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
     await tab.type('#frequency', '7.1');
     await tab.press('Enter');
     await until(tab, () => document.getElementById('simulated').dataset.state === 'done', 'the simulation of 7.1', check);
     now = await tab.evaluate(state);
+    const carriedCut = await tab.evaluate(() => ({ factor: document.getElementById('cutlist').dataset.carriedFactor, words: document.getElementById('carried').textContent }));
+    const wires71 = yard.wiresOf('7.1');
+    const loop = 0.1;  // the 10 cm typed above
+    check(Number(carriedCut.factor) === Number(apparent.factor) && carriedCut.words.includes('apparent factor as built') &&
+      Math.abs(Number(now.cut[0].lengthM) - wires71.leg_m * factor) < 1e-4 && Math.abs(Number(now.cut[0].cutM) - (wires71.leg_m * factor + 2 * loop)) < 1e-4 &&
+      Math.abs(Number(now.cut[2].lengthM) - wires71.director_m * factor) < 1e-4 && Math.abs(Number(now.cut[3].lengthM) - wires71.spacing_m) < 1e-4,
+      `7.1 with the factor ${apparent.factor} carried: ${carriedCut.factor}, "${carriedCut.words}", ${JSON.stringify(now.cut)} against ${JSON.stringify(wires71)}`);
+    await tab.click('#uncarry');
+    const uncarried = await tab.evaluate(() => ({ factor: document.getElementById('cutlist').dataset.carriedFactor ?? null,
+      leg: document.querySelector('#cutlist tr[data-wire="leg-a"]').dataset.lengthM }));
+    check(uncarried.factor === null && Math.abs(Number(uncarried.leg) - wires71.leg_m) < 1e-4, `cut without the factor: ${JSON.stringify(uncarried)}`);
     const fieldsLeft = await tab.evaluate(() => ['measured', 'trim', 'measured-mhz'].map((id) => (id === 'measured-mhz' ? document.getElementById(id).value : document.getElementById(id).textContent)));
     check(Math.abs(Number(now.simulated.designMhz) - 7.1) < 1e-5 && !now.measured.state && !now.measured.minimumMhz &&
       ['legCm', 'directorCm', 'spacing', 'trimmedMhz'].every((figure) => !(figure in now.trim)) &&
