@@ -28,8 +28,9 @@
 #   printed pages under build/web-shots; the simulation panel in Chromium;
 #   the yard in each engine: the cut list, a measured file and its trim
 #   (the trimmed beam against native nec2c), the refusals, the saved deck
-#   (over ground too), .s1p and CSV, the design of F′, an SWR meter's
-#   readings, another design clearing the measurement;
+#   (over ground too), .s1p and CSV, named for the target, the design of
+#   F′ and its printed sheet, an SWR meter's readings, the apparent factor
+#   carried, another design clearing the measurement, the wire as bought;
 #   over real ground against nec2c on decks the test writes itself, the
 #   height in feet, metres and wavelengths, the heights refused;
 #   the requests' lanes in each engine: every request ends, a superseded
