@@ -114,6 +114,16 @@ for (const name of names) {
     console.log(`yard browser: ${name}: ${named(dialect[name])}: measured ${found.toFixed(4)} MHz (truth ${truth.toFixed(4)}), ` +
       `leg ${now.trim.legCm} cm (expected ${expected.toFixed(2)}), spacing ${now.trim.spacing}, ` +
       `trimmed minimum ${Number(now.trim.trimmedMhz).toFixed(4)} (native nec2c ${lands.toFixed(4)})`);
+    // At 1280 px the yard spans the page under the run and the panel, the
+    // cut list beside what was measured.
+    const wide = await tab.evaluate(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+      const [main, yardBox, run, figure, cut, measured] = ['main', '#yard', '.run', 'figure', '#cutlist', '#measured'].map(box);
+      const inside = parseFloat(getComputedStyle(document.querySelector('main')).paddingLeft) * 2;
+      return { spans: yardBox.width >= main.width - inside - 1, below: yardBox.top >= Math.max(run.bottom, figure.bottom),
+        beside: measured.left > cut.right && measured.top < cut.bottom, widths: [main.width, yardBox.width] };
+    });
+    check(wide.spans && wide.below && wide.beside, `at 1280 px the yard ${JSON.stringify(wide)}`);
     if (name === 'chromium') {
       await tab.screenshot(join(shots, 'yard-1280x800.png'));
       for (const format of ['A4', 'Letter']) {
