@@ -13,8 +13,9 @@
 //   case_next()              the next step, once every deck is given
 //   saved_deck()             the held design's NEC-2 deck, as simulated
 //   saved_s1p()              the held design's sweep as a Touchstone .s1p
-//   cut_list(), trim()       {typed, allowance_m[, measured_mhz, target_mhz]}; a cut
-//                            list of {design_mhz, allowance_m} too
+//   cut_list(), trim()       {typed, allowance_m[, measured_mhz, target_mhz,
+//                            carried_factor]}; a cut list of {design_mhz, allowance_m}
+//                            too; the trim with the beam's apparent factor as built
 //   file_size(bytes)         whether a file of that name and size is to be read
 //   measured(target_mhz)     an analyser's Touchstone file handed in, read, its points
 //                            thinned for drawing

@@ -350,6 +350,9 @@ for (const name of names) {
     check(now.simulated.state === 'done' && now.simulated.metal === 'aluminium' && now.simulated.insulationMm === '0.48' &&
       now.simulated.insulationEr === '5' && shift < -1.5 && shift > -2.5 && /in a 0\.48 mm sheath at \u03b5r 5 \(an estimate/.test(now.simulatedText),
       `in THHN on aluminium: ${JSON.stringify(now.simulated)}, the minimum moved ${shift.toFixed(2)} %: ${now.simulatedText}`);
+    // F′ sought for the wire as bought: the sheath's 2 % lower minimum asks for a design 2 % higher.
+    const centred = Number(now.simulated.centreMhz) / Number(bare.centreMhz);
+    check(centred > 1.015 && centred < 1.025, `F\u2032 in THHN ${now.simulated.centreMhz} MHz, bare ${bare.centreMhz}`);
     const sheathed = (await tab.save('#save-nec')).bytes.toString('latin1');
     check(/^LD 5 0 0 0 35000000$/m.test(sheathed) && /^LD 2 0 0 0 0 6\.27267341e-08 0$/m.test(sheathed),
       `the deck saved in THHN on aluminium: ${sheathed.split('\n').filter((line) => line.startsWith('LD')).join('; ')}`);
