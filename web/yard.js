@@ -75,6 +75,7 @@ export function yardPanel(section, program, panel) {
   // offered, carried from the next design on.
   let carried = null;
   let offered = null;
+  let carryNext = null;
   const carriedField = () => (carried === null ? {} : { carried_factor: carried });
   const cutFor = (typed, metres) => {
     if (carried !== null) return ask(yard, 'cut_list', { typed, allowance_m: metres, ...carriedField() });
@@ -163,7 +164,9 @@ export function yardPanel(section, program, panel) {
     const trimming = { typed: request.typed, allowance_m: allowanceMetres() ?? 0, measured_mhz: measuredMhz,
       target_mhz: result.target_mhz, ...carriedField() };
     const done = ask(yard, 'trim', { ...trimming, simulated_mhz: result.minimum.mhz });
-    for (const name of Object.keys(trimWords.dataset)) delete trimWords.dataset[name];
+    for (const words of [trimWords, apparentWords]) for (const name of Object.keys(words.dataset)) delete words.dataset[name];
+    carry.hidden = true;
+    apparentWords.textContent = '';
     if (done.state !== 'done') { trimWords.textContent = ''; return; }
     offered = done.apparent?.factor ?? null;
     apparentWords.textContent = done.apparent?.words ?? '';
@@ -230,7 +233,6 @@ export function yardPanel(section, program, panel) {
   });
   file.addEventListener('change', () => { if (file.files[0]) readFile(file.files[0]); });
   // Carried from the next design on: this one's cut list is the beam measured.
-  let carryNext = null;
   carry.addEventListener('click', () => {
     carryNext = offered;
     carry.disabled = true;
