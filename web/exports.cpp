@@ -387,14 +387,15 @@ extern "C" __attribute__((export_name("grounds"))) const char* grounds() {
   return answer(json.end_list().end_object().written());
 }
 
-// The copper wires the panel offers, each with its nearest gauge:
-// {"wires":[{"diameter_mm":1,"label":"1 mm (18 AWG)"},...]}.
+// The copper wires the panel offers, each with its nearest gauge, and the
+// one a case takes unasked, chosen first:
+// {"wires":[{"diameter_mm":1,"label":"1 mm (18 AWG)"},...],"chosen_mm":2}.
 extern "C" __attribute__((export_name("wires"))) const char* wires() {
   simulation::JsonWriter json;
   json.object().key("wires").list();
   for (const auto& choice : simulation::wire_choices())
     json.object().field("diameter_mm", choice.diameter_mm).key("label").text(choice.label).end_object();
-  return answer(json.end_list().end_object().written());
+  return answer(json.end_list().field("chosen_mm", simulation::CaseOptions{}.diameter_mm).end_object().written());
 }
 
 // The sweep a case over `ground` takes when its request says none:
