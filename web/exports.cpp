@@ -154,7 +154,7 @@ const char* step() {
   for (const std::string& deck : one.batch()) json.text(deck);
   // How long each deck may take an engine before the page gives it up.
   json.end_list().key("limits_ms").list();
-  for (const std::string& deck : one.batch()) json.number(std::round(simulation::deck_time_limit_ms(deck)));
+  for (const double limit_ms : simulation::batch_time_limits_ms(one.batch())) json.number(std::round(limit_ms));
   return answer(json.end_list().end_object().written());
 }
 
