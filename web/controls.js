@@ -33,8 +33,9 @@ export const requestFor = (typed, fields) => ({ typed, ...fields, centre: true }
 export function simulationControls(changed, exports) {
   const grounds = ask(exports, 'grounds').grounds.map(({ name, label }) => [name, label]);
   const ground = choice('ground', 'Ground', grounds, 'free');
-  const wires = ask(exports, 'wires').wires.map(({ diameter_mm: mm, label }) => [String(mm), label]);
-  const wire = choice('wire', 'Wire', wires, '2');
+  const offered = ask(exports, 'wires');
+  const wires = offered.wires.map(({ diameter_mm: mm, label }) => [String(mm), label]);
+  const wire = choice('wire', 'Wire', wires, String(offered.chosen_mm));
   // The wire as bought: its metal and its sheath, a custom one's figures typed.
   const stock = ask(exports, 'stock');
   const metal = choice('wire-metal', 'Metal', stock.metals.map(({ name, label }) => [name, label]), 'copper');
