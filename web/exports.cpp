@@ -28,6 +28,8 @@
 //   allowance()              {text, unit[, shown_unit]}: the allowance typed, in metres
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
 //                            trimmed_mhz}: the word on the trimmed beam's spacing
+//   shack()                  a simulated sweep with the feed line chosen: the figures at
+//                            the rig end, the match, the Smith chart (simulation/shack.h)
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,7 @@
 #include "simulation/deck_limit.h"
 #include "simulation/json.h"
 #include "simulation/request.h"
+#include "simulation/shack.h"
 #include "simulation/touchstone.h"
 #include "simulation/yard.h"
 #include "work/dimensions.h"
@@ -473,4 +476,9 @@ extern "C" __attribute__((export_name("allowance"))) const char* allowance() {
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("metres", one.metres).key("shown_text").text(one.shown_text);
   return answer(json.end_object().written());
+}
+
+// The shack's side of a simulated design, as simulation/shack.h answers it.
+extern "C" __attribute__((export_name("shack"))) const char* shack() {
+  return answer(simulation::shack_answer(handed()));
 }

@@ -1,0 +1,267 @@
+#include "simulation/shack.h"
+
+#include <cmath>
+#include <complex>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "simulation/choices.h"
+#include "simulation/deck.h"
+#include "simulation/feedline.h"
+#include "simulation/json.h"
+#include "simulation/match.h"
+#include "simulation/printf.h"
+#include "simulation/request.h"
+
+namespace quentravolis::simulation {
+
+namespace {
+
+// More points than any sweep or analyser file the page draws.
+constexpr std::size_t most_points = 20000;
+// Beyond this there and back, a reflection at the rig is mostly the line's.
+constexpr double most_two_way_db = 10;
+
+using Points = std::vector<FeedSample>;
+
+// [[MHz, R, X], ...] in rising frequency, every number finite, or why not.
+std::variant<Points, std::string> read_points(const JsonValue& list, const char* name) {
+  Points points;
+  if (list.items.size() > most_points) return format("%s has more than %zu points", name, most_points);
+  for (const JsonValue& item : list.items) {
+    const bool three = item.kind == JsonValue::Kind::list && item.items.size() == 3;
+    bool numbers = three;
+    for (std::size_t at = 0; numbers && at < 3; ++at)
+      numbers = item.items[at].kind == JsonValue::Kind::number && std::isfinite(item.items[at].number);
+    if (!numbers) return format("%s must hold points of three numbers: MHz, R and X", name);
+    const double mhz = item.items[0].number;
+    if (!(mhz > 0) || (!points.empty() && !(mhz > points.back().mhz)))
+      return format("%s must rise in frequency from above 0 MHz", name);
+    points.push_back({mhz, {item.items[1].number, item.items[2].number}});
+  }
+  if (points.empty()) return format("%s has no points", name);
+  return points;
+}
+
+// A figure of the line as typed, or why it is none.
+std::variant<double, std::string> typed_number(const std::optional<std::string>& text, const char* what) {
+  const std::string typed = text.value_or("");
+  if (const auto number = plain_decimal_number(typed)) return *number;
+  return format("%s \u201c%s\u201d is not a number: type one", what, quoted_words(typed).c_str());
+}
+
+struct ChosenLine {
+  Line line;
+  std::string label;
+  bool balanced = false;
+};
+
+// The line the request names, none for "none", or why it cannot be used.
+std::variant<std::optional<ChosenLine>, std::string> read_line(Fields& fields) {
+  const std::string name = fields.text("line").value_or("none");
+  const auto z0 = fields.text("z0"), vf = fields.text("vf"), loss_10 = fields.text("loss_10");
+  const auto loss_100 = fields.text("loss_100"), length = fields.text("length");
+  const std::string unit = fields.text("unit").value_or("ft");
+  if (name == "none") return std::optional<ChosenLine>{};
+  ChosenLine chosen;
+  if (const LineChoice* choice = line_named(name)) {
+    chosen = {{choice->type, 0}, choice->label, choice->balanced};
+  } else if (name == "custom") {
+    const std::pair<const std::optional<std::string>*, const char*> typed[] = {
+        {&z0, "The line's Z0"}, {&vf, "The velocity factor"}, {&loss_10, "The loss at 10 MHz"},
+        {&loss_100, "The loss at 100 MHz"}};
+    double values[4] = {};
+    for (std::size_t at = 0; at < 4; ++at) {
+      const auto read = typed_number(*typed[at].first, typed[at].second);
+      if (const auto* why = std::get_if<std::string>(&read)) return *why;
+      values[at] = std::get<double>(read);
+    }
+    chosen = {{{values[0], values[1], values[2], values[3]}, 0}, "the line typed", false};
+  } else {
+    return "no line named " + quoted_words(name);
+  }
+  if (unit != "ft" && unit != "m") return "no unit named " + quoted_words(unit) + ": ft or m";
+  const auto metres = typed_number(length, "The length");
+  if (const auto* why = std::get_if<std::string>(&metres)) return *why;
+  chosen.line.length_m = std::get<double>(metres) * (unit == "ft" ? metres_per_foot : 1);
+  if (const auto why = length_refusal(chosen.line.length_m)) return *why;
+  if (const auto why = line_refusal(chosen.line.type)) return *why;
+  return std::optional<ChosenLine>{chosen};
+}
+
+std::string ohms_text(Impedance z) {
+  return three_digits(z.resistance) + (z.reactance < 0 ? " \u2212 j" : " + j") + three_digits(std::abs(z.reactance)) +
+         " \u03a9";
+}
+
+void write_line(JsonWriter& json, const ChosenLine& chosen) {
+  const LineType& type = chosen.line.type;
+  json.object().key("label").text(chosen.label).field("z0", type.z0_ohms).field("vf", type.velocity_factor);
+  json.field("loss_10", type.loss_10_db).field("loss_100", type.loss_100_db).field("length_m", chosen.line.length_m);
+  json.key("balanced").boolean(chosen.balanced).end_object();
+}
+
+// The figures at the rig end at `mhz`, and the sentence that says them.
+void write_at(JsonWriter& json, const ChosenLine& chosen, const RigFigures& at) {
+  json.key("at").object().field("mhz", at.mhz).field("r", at.rig.resistance).field("x", at.rig.reactance);
+  json.field("swr50", at.swr50).field("swr_z0", at.swr_z0).field("matched_loss_db", at.matched_loss_db);
+  json.field("line_loss_db", at.total_loss_db).field("watts", at.watts_at_antenna).end_object();
+  const double metres = chosen.line.length_m;
+  std::string words = format("Through %s m (%s ft) of %s at %s MHz: SWR %.2f at the rig, %s", three_digits(metres).c_str(),
+                             three_digits(metres / metres_per_foot).c_str(), chosen.label.c_str(),
+                             frequency_words(at.mhz).c_str(), at.swr50, ohms_text(at.rig).c_str());
+  if (chosen.balanced)
+    words += format(" (SWR %.2f on its own %s \u03a9, where a tuner or balun sits)", at.swr_z0,
+                    three_digits(chosen.line.type.z0_ohms).c_str());
+  words += format("; the line loses %.2f dB (%.2f dB of it matched loss), so %.1f W of 100 W reach the antenna.",
+                  at.total_loss_db, at.matched_loss_db, at.watts_at_antenna);
+  json.key("words").text(words);
+}
+
+void write_smith(JsonWriter& json, const char* name, std::span<const FeedSample> points) {
+  json.key(name).list();
+  for (const FeedSample& point : points) {
+    const Complex gamma = reflection(point.feed, 50);
+    json.row({gamma.real(), gamma.imag()});
+  }
+  json.end_list();
+}
+
+void write_mark(JsonWriter& json, const char* name, double mhz, Impedance z) {
+  const Complex gamma = reflection(z, 50);
+  json.object().key("name").text(name).field("mhz", mhz).field("u", gamma.real()).field("v", gamma.imag()).end_object();
+}
+
+// A part's value as its three digits read back, so that the page's
+// attribute and its text agree.
+double shown(double value) { return plain_decimal_number(three_digits(value)).value_or(value); }
+
+// A network's parts in words, toward the rig: "0.561 µH in series".
+std::string parts_words(const Network& network) {
+  std::string words;
+  for (const Part& part : network.parts) {
+    if (!words.empty()) words += ", then ";
+    words += part.kind == Part::Kind::coil ? three_digits(part.value * 1e6) + " \u00b5H" : three_digits(part.value * 1e12) + " pF";
+    words += part.shunt ? " across the line" : " in series";
+  }
+  return words;
+}
+
+void write_match(JsonWriter& json, const Points& sweep, double target_mhz) {
+  const Impedance feed = feed_at(sweep, target_mhz);
+  json.key("match").object().field("mhz", target_mhz);
+  json.key("feed").object().field("r", feed.resistance).field("x", feed.reactance).end_object();
+  json.key("rows").list();
+  for (const Network& network : networks_for(feed, target_mhz)) {
+    const Matched one = matched(network, sweep, target_mhz, feed);
+    json.object().key("kind").text(name_of(network.kind)).key("parts").text(parts_words(network));
+    for (const Part& part : network.parts) {
+      if (part.kind == Part::Kind::coil) json.field("l_uh", shown(part.value * 1e6));
+      else json.field("c_pf", shown(part.value * 1e12));
+    }
+    json.field("q", one.network.loaded_q).field("swr_target", one.swr_at_target);
+    json.field("swr_off_5", one.swr_off_5).field("swr_off_10", one.swr_off_10);
+    if (one.span) {
+      json.field("below_2_from", one.span->low.mhz).field("below_2_to", one.span->high.mhz);
+      json.key("low_open").boolean(one.span->low.beyond_sweep).key("high_open").boolean(one.span->high.beyond_sweep);
+    }
+    json.key("sweep").list();
+    for (const SwrPoint& point : one.sweep) json.row({point.mhz, point.swr});
+    json.end_list().end_object();
+  }
+  json.end_list().key("hairpin").text(hairpin_reason(feed, target_mhz)).end_object();
+}
+
+// A measured sweep taken at the rig end, referred to the feed; none when
+// the line is too lossy at some point to see through (the reason then).
+std::variant<Points, std::string> referred_to_feed(const Points& measured, const Line& line) {
+  Points feed;
+  for (const FeedSample& point : measured) {
+    const double two_way = two_way_loss_db(line, point.mhz);
+    if (two_way > most_two_way_db)
+      return format("the line loses %.1f dB there and back at %s MHz, more than 10 dB: a sweep at the rig cannot be "
+                    "referred to the antenna through it",
+                    two_way, frequency_words(point.mhz).c_str());
+    feed.push_back({point.mhz, antenna_end(line, point.mhz, point.feed)});
+  }
+  return feed;
+}
+
+std::string refusal(std::string_view reason) {
+  JsonWriter json;
+  return json.object().key("state").text("refused").key("reason").text(reason).end_object().written();
+}
+
+}  // namespace
+
+std::string shack_answer(std::string_view request) {
+  const auto read = read_json(request);
+  if (const auto* why = std::get_if<std::string>(&read)) return refusal(*why);
+  Fields fields(std::get<JsonValue>(read));
+  const JsonValue* sweep_list = fields.list("sweep");
+  const JsonValue* measured_list = fields.list("measured");
+  const std::string measured_at = fields.text("measured_at").value_or("feed");
+  const double figures_mhz = fields.number("figures_mhz").value_or(0);
+  const double target_mhz = fields.number("target_mhz").value_or(0);
+  const double design_mhz = fields.number("design_mhz").value_or(0);
+  const double minimum_mhz = fields.number("minimum_mhz").value_or(0);
+  const auto line_read = read_line(fields);
+  if (const auto why = fields.fault()) return refusal(*why);
+  if (const auto* why = std::get_if<std::string>(&line_read)) return refusal(*why);
+  if (!sweep_list) return refusal("no sweep to refer to the rig");
+  const auto sweep_read = read_points(*sweep_list, "sweep");
+  if (const auto* why = std::get_if<std::string>(&sweep_read)) return refusal(*why);
+  if (!(figures_mhz > 0 && target_mhz > 0 && design_mhz > 0 && minimum_mhz > 0))
+    return refusal("the figures', the target's, the design's and the minimum's frequencies must be more than 0 MHz");
+  if (measured_at != "feed" && measured_at != "rig") return refusal("a sweep is measured at the feed or at the rig");
+  const Points& sweep = std::get<Points>(sweep_read);
+  const auto& line = std::get<std::optional<ChosenLine>>(line_read);
+
+  std::optional<Points> measured;
+  if (measured_list) {
+    const auto points = read_points(*measured_list, "measured");
+    if (const auto* why = std::get_if<std::string>(&points)) return refusal(*why);
+    measured = std::get<Points>(points);
+    if (measured_at == "rig") {
+      if (!line) return refusal("a sweep taken at the rig is referred to the antenna through a feed line: choose one");
+      const auto referred = referred_to_feed(*measured, line->line);
+      if (const auto* why = std::get_if<std::string>(&referred)) return refusal(*why);
+      measured = std::get<Points>(referred);
+    }
+  }
+
+  JsonWriter json;
+  json.object().key("state").text("done").key("line");
+  if (line) {
+    write_line(json, *line);
+    write_at(json, *line, rig_figures(line->line, figures_mhz, feed_at(sweep, figures_mhz)));
+    json.key("rig").list();
+    for (const FeedSample& point : sweep) {
+      const Impedance rig = rig_end(line->line, point.mhz, point.feed);
+      json.row({point.mhz, swr(rig, 50), rig.resistance, rig.reactance});
+    }
+    json.end_list();
+  } else {
+    json.null().key("at").null().key("words").text("").key("rig").list().end_list();
+  }
+  if (measured) {
+    json.key("measured").list();
+    for (const FeedSample& point : *measured)
+      json.row({point.mhz, point.feed.resistance, point.feed.reactance, swr(point.feed, 50)});
+    json.end_list();
+  }
+  write_match(json, sweep, target_mhz);
+  json.key("smith").object();
+  write_smith(json, "antenna", sweep);
+  if (measured) write_smith(json, "measured", *measured);
+  json.key("marks").list();
+  write_mark(json, "design", design_mhz, feed_at(sweep, design_mhz));
+  if (target_mhz != design_mhz) write_mark(json, "target", target_mhz, feed_at(sweep, target_mhz));
+  write_mark(json, "minimum", minimum_mhz, feed_at(sweep, minimum_mhz));
+  json.end_list().field("swr2_radius", 1.0 / 3).end_object();
+  return json.end_object().written();
+}
+
+}  // namespace quentravolis::simulation

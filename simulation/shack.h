@@ -1,0 +1,24 @@
+// What the page shows from the shack's side of a simulated design: the
+// feed line chosen and every figure at its rig end, the matching networks
+// at the target, and the Smith chart's points; one request in, one answer
+// out, as JSON.
+//
+// The request: "sweep" [[MHz, R, X], ...], the antenna's simulated feed in
+// rising frequency; "figures_mhz" (where the page's other figures are),
+// "target_mhz", "design_mhz", "minimum_mhz"; "line" ("none", a type's name
+// or "custom" with the texts "z0", "vf", "loss_10", "loss_100" as typed),
+// "length" as typed with "unit" ("ft" or "m"); optionally "measured"
+// [[MHz, R, X], ...], an analyser's sweep, with "measured_at" ("feed" or
+// "rig", taken through the line chosen).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quentravolis::simulation {
+
+// {"state":"done", "line", "at", "rig", "match", "smith", ...} or
+// {"state":"refused","reason"} with the reason in words.
+std::string shack_answer(std::string_view request);
+
+}  // namespace quentravolis::simulation
