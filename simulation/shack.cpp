@@ -196,6 +196,19 @@ std::string refusal(std::string_view reason) {
 
 }  // namespace
 
+std::string line_choices_json() {
+  JsonWriter json;
+  json.object().key("lines").list();
+  json.object().key("name").text("none").key("label").text("none (at the feed)").end_object();
+  for (const LineChoice& choice : line_choices()) {
+    json.object().key("name").text(choice.name).key("label").text(choice.label);
+    json.field("z0", choice.type.z0_ohms).field("vf", choice.type.velocity_factor);
+    json.field("loss_10", choice.type.loss_10_db).field("loss_100", choice.type.loss_100_db).end_object();
+  }
+  json.object().key("name").text("custom").key("label").text("custom").end_object();
+  return json.end_list().end_object().written();
+}
+
 std::string shack_answer(std::string_view request) {
   const auto read = read_json(request);
   if (const auto* why = std::get_if<std::string>(&read)) return refusal(*why);
@@ -255,6 +268,11 @@ std::string shack_answer(std::string_view request) {
   write_match(json, sweep, target_mhz);
   json.key("smith").object();
   write_smith(json, "antenna", sweep);
+  if (line) {
+    Points rig;
+    for (const FeedSample& point : sweep) rig.push_back({point.mhz, rig_end(line->line, point.mhz, point.feed)});
+    write_smith(json, "rig", rig);
+  }
   if (measured) write_smith(json, "measured", *measured);
   json.key("marks").list();
   write_mark(json, "design", design_mhz, feed_at(sweep, design_mhz));

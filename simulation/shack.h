@@ -21,4 +21,9 @@ namespace quentravolis::simulation {
 // {"state":"refused","reason"} with the reason in words.
 std::string shack_answer(std::string_view request);
 
+// The lines the page offers, in its order, with their figures:
+// {"lines":[{"name":"none","label"},{"name":"rg58","label","z0","vf",
+// "loss_10","loss_100"},...,{"name":"custom","label"}]}.
+std::string line_choices_json();
+
 }  // namespace quentravolis::simulation

@@ -28,6 +28,7 @@
 //   allowance()              {text, unit[, shown_unit]}: the allowance typed, in metres
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
 //                            trimmed_mhz}: the word on the trimmed beam's spacing
+//   feedlines()              the feed lines offered, each with its figures
 //   shack()                  a simulated sweep with the feed line chosen: the figures at
 //                            the rig end, the match, the Smith chart (simulation/shack.h)
 
@@ -481,4 +482,9 @@ extern "C" __attribute__((export_name("allowance"))) const char* allowance() {
 // The shack's side of a simulated design, as simulation/shack.h answers it.
 extern "C" __attribute__((export_name("shack"))) const char* shack() {
   return answer(simulation::shack_answer(handed()));
+}
+
+// The feed lines the page offers, with their datasheet figures.
+extern "C" __attribute__((export_name("feedlines"))) const char* feedlines() {
+  return answer(simulation::line_choices_json());
 }
