@@ -261,9 +261,18 @@ std::string shack_answer(std::string_view request) {
   }
   if (measured) {
     json.key("measured").list();
-    for (const FeedSample& point : *measured)
-      json.row({point.mhz, point.feed.resistance, point.feed.reactance, swr(point.feed, 50)});
-    json.end_list();
+    std::vector<SwrPoint> swrs;
+    for (const FeedSample& point : *measured) {
+      swrs.push_back({point.mhz, swr(point.feed, 50)});
+      json.row({point.mhz, point.feed.resistance, point.feed.reactance, swrs.back().swr});
+    }
+    json.end_list().key("measured_words");
+    const Minimum least = locate_minimum(swrs);
+    if (measured_at == "rig")
+      json.text(format("The sweep taken at the rig, referred to the feed through %s: its lowest SWR there is %.2f, at %s "
+                       "MHz.",
+                       line->label.c_str(), least.swr, frequency_words(least.mhz).c_str()));
+    else json.text("");
   }
   write_match(json, sweep, target_mhz);
   json.key("smith").object();

@@ -8,6 +8,7 @@
 //     (the design of F′) the target stays, else the design is the new target
 //   panel.shown(listener)  listener(result, request) after each result
 //   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
+//   panel.measuredShown(listener)  listener(sweep) after each measured sweep drawn, or null
 //   panel.rig(sweep)       the SWR at the rig end through the feed line drawn beside it, or null
 //   panel.check(request, signal)  resolves to the core's result of another
 //     request, in the checks' own lane, or { state: 'cancelled' } once signal aborts
@@ -128,6 +129,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   let measured = null;
   let rig = null;  // the shack's rig-end SWR, [[MHz, SWR], ...]
   const listeners = [];
+  const measuredListeners = [];
   const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); }, exportsOf(program));
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
@@ -236,8 +238,10 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     read,
     shown: (listener) => listeners.push(listener),
     target: () => target,
+    measuredShown: (listener) => measuredListeners.push(listener),
     measured(sweep) {
       measured = sweep;
+      for (const listener of measuredListeners) listener(sweep);
       const plot = simulated.querySelector('svg.swr');
       if (plot && latest?.state === 'done') plot.outerHTML = swrPlot(latest, measured, rig);
     },

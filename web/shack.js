@@ -43,7 +43,10 @@ function lineControls(exports) {
   const row = element('div', { class: 'choices' });
   const lengthLabel = labelled('Length', length);
   lengthLabel.append(unit);
-  row.append(labelled('Feed line', select), lengthLabel);
+  // Where the analyser's sweep loaded in the yard was taken.
+  const at = element('select', { id: 'measured-at' });
+  at.append(element('option', { value: 'feed' }, 'at the feed'), element('option', { value: 'rig' }, 'at the rig, through this line'));
+  row.append(labelled('Feed line', select), lengthLabel, labelled('A sweep loaded was taken', at));
   const show = () => {
     custom.hidden = select.value !== 'custom';
     lengthLabel.hidden = select.value === 'none';
@@ -52,7 +55,8 @@ function lineControls(exports) {
   show();
   return {
     elements: [row, custom],
-    inputs: [select, length, unit, z0, vf, loss10, loss100],
+    inputs: [select, length, unit, z0, vf, loss10, loss100, at],
+    measuredAt: () => at.value,
     fields: () => ({ line: select.value, length: length.value, unit: unit.value,
       ...(select.value === 'custom' ? { z0: z0.value, vf: vf.value, loss_10: loss10.value, loss_100: loss100.value } : {}) }),
   };
@@ -106,6 +110,7 @@ export function shackPanel(section, exports, panel) {
   section.replaceChildren(element('h3', {}, 'From the shack: the feed line, the match, the Smith chart'), ...controls.elements, words, chart, matches);
   let result = null;
   let asked = null;
+  let measured = null;  // the yard's sweep loaded, points of MHz, R, X, SWR
   let centre = null;  // F′'s row, and its check's AbortController
   let checking = null;
 
@@ -118,14 +123,15 @@ export function shackPanel(section, exports, panel) {
     if (result?.state !== 'done') return;
     const figuresMhz = Number(simulated().dataset.figuresMhz ?? result.design_mhz);
     const answer = ask(exports, 'shack', { sweep: result.sweep.map(([mhz, , , r, x]) => [mhz, r, x]), figures_mhz: figuresMhz,
-      target_mhz: result.target_mhz, design_mhz: result.design_mhz, minimum_mhz: result.minimum.mhz, ...controls.fields() });
+      target_mhz: result.target_mhz, design_mhz: result.design_mhz, minimum_mhz: result.minimum.mhz, ...controls.fields(),
+      ...(measured ? { measured: measured.points.map(([mhz, r, x]) => [mhz, r, x]), measured_at: controls.measuredAt() } : {}) });
     if (answer.state !== 'done') {
       words.textContent = `${answer.reason[0].toUpperCase()}${answer.reason.slice(1)}.`;
       words.dataset.state = 'refused';
       return;
     }
     words.dataset.state = 'done';
-    words.textContent = answer.words;
+    words.textContent = [answer.words, answer.measured_words].filter(Boolean).join(' ');
     const dataset = simulated().dataset;
     for (const name of rigFigures) delete dataset[name];
     if (answer.at) {
@@ -157,6 +163,10 @@ export function shackPanel(section, exports, panel) {
     asked = request;
     if (shown.state !== 'done') return;
     askCentre();
+    update();
+  });
+  panel.measuredShown((sweep) => {
+    measured = sweep?.points?.every((point) => point[1] !== null && point[2] !== null) ? sweep : null;
     update();
   });
   for (const input of controls.inputs) input.addEventListener('change', update);

@@ -4,7 +4,8 @@
 // against the closed form computed here (Γ e^(−2γl) of the page's own feed,
 // the datasheet's figures read back from the core), the rig's curve beside
 // the feed's; a length of 0, a negative loss, a velocity factor over 1 and
-// a Z0 of 0 each refused in words with nothing shown changed; the match
+// a Z0 of 0 each refused in words with nothing shown changed; a sweep
+// taken at the rig through RG-58 referred to the feed; the match
 // rows, the series coil's figures, F′'s row; the Smith chart under
 // axe-core's rules at 360 px and screenshots of it; the printed page one
 // sheet. The figures for 14.2 MHz through 30 m of each type are printed.
@@ -129,6 +130,30 @@ for (const name of names) {
       `the L-networks: ${JSON.stringify(now.rows)}`);
     check(now.rows.some((row) => row.kind === 'hairpin' && /below 50/.test(row.text)), 'the hairpin says why not');
     await until(tab, () => document.querySelector('#match tr[data-kind="centre"]')?.textContent.includes('dB'), 'F\u2032 simulated', check, 120);
+    // A sweep taken at the rig through 30 m of RG-58, of a stand-in feed
+    // whose SWR is least (1.03 on 51.5 Ω) at 14.669 MHz: referred to the
+    // feed, that minimum again.
+    const rg58 = figures.find((line) => line.name === 'rg58');
+    const k = -50.03 / (14.2 / 14.669 - 14.669 / 14.2);
+    const standIn = (mhz) => [51.5, k * (mhz / 14.669 - 14.669 / mhz)];
+    const rigSweep = [];
+    for (let i = 0; i <= 80; i++) {
+      const mhz = 13.2 + 0.025 * i;
+      const z = closedForm(standIn(mhz), rg58, 30, mhz);
+      rigSweep.push(`${mhz} ${z.r / 50} ${z.x / 50}`);
+    }
+    await tab.evaluate((content) => {
+      const input = document.getElementById('measured-file');
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([content], 'rig.s1p'));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    }, `# MHz Z RI R 50\n${rigSweep.join('\n')}\n`);
+    await until(tab, () => document.querySelector('#smith svg.smith path.measured'), 'the measured sweep on the chart', check);
+    await set(tab, 'measured-at', 'rig');
+    now = await tab.evaluate(state);
+    check(/referred to the feed through RG-58: its lowest SWR there is 1\.03, at 14\.6[67]\d* MHz/.test(now.words), `the rig's sweep referred: ${now.words}`);
+    await set(tab, 'measured-at', 'feed');
     // axe-core's rules over the shack with a line chosen.
     await tab.evaluate(`(() => { ${axeSource}\n; return typeof window.axe; })()`);
     const violations = await tab.evaluate(async () => (await window.axe.run(document.getElementById('shack'), { resultTypes: ['violations'] }))
