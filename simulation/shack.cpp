@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "simulation/match.h"
 #include "simulation/printf.h"
 #include "simulation/request.h"
+#include "simulation/touchstone.h"
 
 namespace quentravolis::simulation {
 
@@ -194,7 +196,93 @@ std::string refusal(std::string_view reason) {
   return json.object().key("state").text("refused").key("reason").text(reason).end_object().written();
 }
 
+// The saved deck with the line between a short wire far off, which
+// carries the source, and the feed; and the series part chosen on the feed
+// segment. A part across the feed has no lumped card in NEC-2, so an
+// L-network stays out, and the deck says so.
+std::string deck_with(const std::string& deck, const std::optional<ChosenLine>& line, const std::optional<Network>& network,
+                      double mhz) {
+  std::string out, comments;
+  int tag = 1, segment = 1;
+  if (line) {
+    const Line& chosen = line->line;
+    comments += format("CM feed line: %s m of %s, Z0 %s ohms, VF %s, from wire 3 (a short wire far off, the source) to "
+                       "the feed\n",
+                       three_digits(chosen.length_m).c_str(), line->label.c_str(), three_digits(chosen.type.z0_ohms).c_str(),
+                       three_digits(chosen.type.velocity_factor).c_str());
+    comments += format("CM nec2c's TL card is lossless: its figures at the source differ from the page's by the line's "
+                       "loss, %.2f dB matched at %s MHz\n",
+                       matched_loss_db(chosen, mhz), frequency_words(mhz).c_str());
+  }
+  if (network) {
+    const bool series = network->parts.size() == 1 && !network->parts[0].shunt;
+    comments += series ? format("CM match: %s at the feed, for %s MHz\n", parts_words(*network).c_str(), frequency_words(mhz).c_str())
+                       : format("CM match: %s; NEC-2 has no lumped card for a part across the feed, so it is not in this "
+                                "deck\n",
+                                parts_words(*network).c_str());
+  }
+  // The deck's cards one a line, without a stream: the module's C library
+  // is built without the locale a stream would ask the host for.
+  for (std::size_t from = 0; from < deck.size();) {
+    const std::size_t end = std::min(deck.find('\n', from), deck.size());
+    const std::string card = deck.substr(from, end - from);
+    from = end + 1;
+    if (card == "CE") out += comments;
+    if (card.rfind("GE", 0) == 0 && line) out += "GW 3 1 1000 0 0 1000 0.01 0 0.0001\n";
+    if (card.rfind("EX ", 0) == 0) {
+      int kind = 0;
+      if (std::sscanf(card.c_str() + 3, "%d %d %d", &kind, &tag, &segment) != 3) {
+        tag = 1;
+        segment = 1;
+      }
+      if (network && network->parts.size() == 1 && !network->parts[0].shunt) {
+        const Part& part = network->parts[0];
+        out += part.kind == Part::Kind::coil ? format("LD 0 %d %d %d 0 %.9g 0\n", tag, segment, segment, part.value)
+                                             : format("LD 0 %d %d %d 0 0 %.9g\n", tag, segment, segment, part.value);
+      }
+      if (line) {
+        // nec2c's light is 299.8 m/us: the card's length gives the line's phase.
+        const Line& chosen = line->line;
+        out += format("TL 3 1 %d %d %.9g %.9g 0 0 0 0\n", tag, segment, chosen.type.z0_ohms,
+                      chosen.length_m / chosen.type.velocity_factor * 299.8 / light_metres_mhz);
+        out += "EX 0 3 1 0 1 0\n";
+        continue;
+      }
+    }
+    out += card + "\n";
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string deck_answer(std::string_view request) {
+  const auto read = read_json(request);
+  if (const auto* why = std::get_if<std::string>(&read)) return refusal(*why);
+  Fields fields(std::get<JsonValue>(read));
+  const std::string deck = fields.text("deck").value_or("");
+  const JsonValue* sweep_list = fields.list("sweep");
+  const double target_mhz = fields.number("target_mhz").value_or(0);
+  const std::string kind = fields.text("network").value_or("none");
+  const auto line_read = read_line(fields);
+  if (const auto why = fields.fault()) return refusal(*why);
+  if (const auto* why = std::get_if<std::string>(&line_read)) return refusal(*why);
+  if (deck.find("\nEX ") == std::string::npos) return refusal("no deck to add the line to");
+  std::optional<Network> network;
+  if (kind != "none") {
+    if (!sweep_list || !(target_mhz > 0)) return refusal("a network is designed on the sweep at the target");
+    const auto sweep = read_points(*sweep_list, "sweep");
+    if (const auto* why = std::get_if<std::string>(&sweep)) return refusal(*why);
+    const Points& points = std::get<Points>(sweep);
+    for (const Network& one : networks_for(feed_at(points, target_mhz), target_mhz))
+      if (kind == name_of(one.kind)) network = one;
+    if (!network) return refusal("no network named " + quoted_words(kind) + " matches this design");
+  }
+  JsonWriter json;
+  json.object().key("state").text("done");
+  json.key("deck").text(deck_with(deck, std::get<std::optional<ChosenLine>>(line_read), network, target_mhz));
+  return json.end_object().written();
+}
 
 std::string line_choices_json() {
   JsonWriter json;
@@ -256,6 +344,18 @@ std::string shack_answer(std::string_view request) {
       json.row({point.mhz, swr(rig, 50), rig.resistance, rig.reactance});
     }
     json.end_list();
+    // The sweep as an analyser at the rig end would save it.
+    std::vector<MeasuredPoint> points;
+    for (const FeedSample& point : sweep) {
+      const Impedance rig = rig_end(line->line, point.mhz, point.feed);
+      points.push_back({point.mhz, rig.resistance, rig.reactance, 0});
+    }
+    // Its comment says where the sweep is from, in the place of the feed's.
+    const std::string s1p = touchstone_s1p(points);
+    const std::size_t first_line = s1p.rfind('!', 0) == 0 ? s1p.find('\n') + 1 : 0;
+    json.key("rig_s1p").text(format("! S11 at the rig end of %s m of %s, from the beam's simulated feed, on a 50-ohm line\n",
+                                    three_digits(line->line.length_m).c_str(), line->label.c_str()) +
+                             s1p.substr(first_line));
   } else {
     json.null().key("at").null().key("words").text("").key("rig").list().end_list();
   }

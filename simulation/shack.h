@@ -21,6 +21,12 @@ namespace quentravolis::simulation {
 // {"state":"refused","reason"} with the reason in words.
 std::string shack_answer(std::string_view request);
 
+// The deck the page saves ("deck", as the core wrote it) with the line
+// chosen as a TL card (lossless, which the deck's comment says) and the
+// network chosen ("network": a row's kind, designed on "sweep" at
+// "target_mhz"): {"state":"done","deck"} or refused.
+std::string deck_answer(std::string_view request);
+
 // The lines the page offers, in its order, with their figures:
 // {"lines":[{"name":"none","label"},{"name":"rg58","label","z0","vf",
 // "loss_10","loss_100"},...,{"name":"custom","label"}]}.

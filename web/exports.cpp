@@ -29,6 +29,7 @@
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
 //                            trimmed_mhz}: the word on the trimmed beam's spacing
 //   feedlines()              the feed lines offered, each with its figures
+//   shack_deck()             a saved deck with the feed line and the match chosen
 //   shack()                  a simulated sweep with the feed line chosen: the figures at
 //                            the rig end, the match, the Smith chart (simulation/shack.h)
 
@@ -487,4 +488,9 @@ extern "C" __attribute__((export_name("shack"))) const char* shack() {
 // The feed lines the page offers, with their datasheet figures.
 extern "C" __attribute__((export_name("feedlines"))) const char* feedlines() {
   return answer(simulation::line_choices_json());
+}
+
+// The saved deck with the feed line and the match, as simulation/shack.h makes it.
+extern "C" __attribute__((export_name("shack_deck"))) const char* shack_deck() {
+  return answer(simulation::deck_answer(handed()));
 }

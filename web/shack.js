@@ -6,6 +6,7 @@
 //   const shack = shackPanel(section, exports, panel);
 import { element } from './controls.js';
 import { ask } from './program.js';
+import { saveFile } from './saves.js';
 import { frequencyWords } from './plots.js';
 import { smithChart } from './smith.js';
 
@@ -107,7 +108,15 @@ export function shackPanel(section, exports, panel) {
   const chart = element('div', { id: 'smith' });
   // The table scrolls on a narrow screen: it takes the keyboard's focus to.
   const matches = element('div', { id: 'matches', tabindex: '0', role: 'region', 'aria-label': 'Matching networks' });
-  section.replaceChildren(element('h3', {}, 'From the shack: the feed line, the match, the Smith chart'), ...controls.elements, words, chart, matches);
+  // The saves: the deck with the line and the match chosen, the sweep at the rig.
+  const network = element('select', { id: 'deck-network' });
+  network.append(element('option', { value: 'none' }, 'no match'));
+  const saveDeck = element('button', { type: 'button', id: 'save-nec-shack', disabled: '' }, 'Save the NEC deck with the line');
+  const saveRig = element('button', { type: 'button', id: 'save-s1p-rig', disabled: '' }, 'Save the sweep at the rig as .s1p');
+  const saves = element('p', { class: 'saves' });
+  saves.append(labelled('Match in the deck', network), saveDeck, saveRig);
+  section.replaceChildren(element('h3', {}, 'From the shack: the feed line, the match, the Smith chart'), ...controls.elements, words, chart, matches, saves);
+  let rigS1p = null;
   let result = null;
   let asked = null;
   let measured = null;  // the yard's sweep loaded, points of MHz, R, X, SWR
@@ -139,6 +148,16 @@ export function shackPanel(section, exports, panel) {
         rigReactance: answer.at.x });
     }
     panel.rig(answer.at ? answer.rig : null);
+    rigS1p = answer.rig_s1p ?? null;
+    saveRig.disabled = rigS1p === null;
+    saveDeck.disabled = false;
+    const kinds = answer.match.rows.map((row) => row.kind);
+    if (network.options.length !== kinds.length + 1 || kinds.some((kind, i) => network.options[i + 1].value !== kind)) {
+      const chosen = network.value;
+      network.replaceChildren(element('option', { value: 'none' }, 'no match'),
+        ...answer.match.rows.map((row) => element('option', { value: row.kind }, row.parts)));
+      network.value = kinds.includes(chosen) ? chosen : 'none';
+    }
     chart.innerHTML = smithChart(answer, result);
     matches.replaceChildren(matchTable(answer, result, centre));
   }
@@ -164,6 +183,18 @@ export function shackPanel(section, exports, panel) {
     if (shown.state !== 'done') return;
     askCentre();
     update();
+  });
+  saveRig.addEventListener('click', () => { if (rigS1p !== null) saveFile('design-at-rig.s1p', rigS1p, 'text/plain'); });
+  saveDeck.addEventListener('click', () => {
+    if (result?.state !== 'done') return;
+    const shown = result;
+    panel.save('deck').then((deck) => {
+      if (deck === null || shown !== result) return;
+      const made = ask(exports, 'shack_deck', { deck, sweep: shown.sweep.map(([mhz, , , r, x]) => [mhz, r, x]),
+        target_mhz: shown.target_mhz, network: network.value, ...controls.fields() });
+      if (made.state === 'done') saveFile('design-with-line.nec', made.deck, 'text/plain');
+      else words.textContent = `${made.reason[0].toUpperCase()}${made.reason.slice(1)}.`;
+    });
   });
   panel.measuredShown((sweep) => {
     measured = sweep?.points?.every((point) => point[1] !== null && point[2] !== null) ? sweep : null;

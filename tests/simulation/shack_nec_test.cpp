@@ -12,7 +12,9 @@
 #include <numbers>
 #include <complex>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -22,7 +24,10 @@
 #include "simulation/feedline.h"
 #include "simulation/match.h"
 #include "simulation/nec_output.h"
+#include "simulation/json.h"
 #include "simulation/printf.h"
+#include "simulation/request.h"
+#include "simulation/shack.h"
 #include "work/dimensions.h"
 
 namespace quentravolis::simulation {
@@ -56,7 +61,11 @@ std::string with_network(const std::string& deck, const std::string& cards) {
 }
 
 std::vector<FeedSample> run(const std::string& deck) {
-  const std::string name = format("%s/shack-%d.nec", NEC2C_WORK, std::rand());
+  // A file of this run's own, as CTest runs the tests side by side, with a
+  // short name: nec2c holds a file's name in 80 characters.
+  static const unsigned run = std::random_device{}();
+  static int decks = 0;
+  const std::string name = format("%s/shack-%08x-%d.nec", std::filesystem::temp_directory_path().c_str(), run, ++decks);
   std::ofstream(name) << deck;
   const std::string command = "timeout 60 " NEC2C " -i" + name + " -o" + name + ".out >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
@@ -221,6 +230,42 @@ TEST(ShackNec, TheBeamsSeriesCoil) {
   ASSERT_TRUE(coil.span);
   EXPECT_NEAR(coil.span->low.mhz, 13.802, 0.0005);
   EXPECT_NEAR(coil.span->high.mhz, 14.539, 0.0005);
+}
+
+// The deck the page saves with the line and with the series coil, as
+// nec2c runs it: 30 m of lossless VF 0.66 line gives the closed form's
+// 19.41 − j2.89 Ω to 0.1 Ω at 14.2 MHz (the short wire that carries the
+// source stands across it); the coil, the matched curve at every point.
+TEST(ShackNec, SavedDeckRuns) {
+  const std::string plain = beam_deck(14.2f);
+  const auto antenna = run(plain);
+  ASSERT_EQ(antenna.size(), 21u);
+  std::string sweep = "[";
+  for (const FeedSample& point : antenna)
+    sweep += format("%s[%.9g,%.9g,%.9g]", sweep.size() > 1 ? "," : "", point.mhz, point.feed.resistance, point.feed.reactance);
+  sweep += "]";
+  const auto saved = [&](const std::string& fields) {
+    JsonWriter deck;
+    deck.text(plain);
+    const auto read = read_json(deck_answer("{\"deck\":" + deck.written() + ",\"sweep\":" + sweep +
+                                            ",\"target_mhz\":14.2" + fields + "}"));
+    const JsonValue& answer = std::get<JsonValue>(read);
+    EXPECT_EQ(answer.members.at("state").text, "done") << fields;
+    return answer.members.count("deck") ? answer.members.at("deck").text : std::string();
+  };
+  const std::string with_line = saved(R"(,"line":"custom","z0":"50","vf":"0.66","loss_10":"0","loss_100":"0","length":"30","unit":"m")");
+  EXPECT_NE(with_line.find("CM nec2c's TL card is lossless"), std::string::npos) << with_line;
+  const auto rig = run(with_line);
+  ASSERT_EQ(rig.size(), 21u) << with_line;
+  EXPECT_NEAR(rig[10].feed.resistance, 19.41, 0.1);
+  EXPECT_NEAR(rig[10].feed.reactance, -2.89, 0.1);
+  const std::string with_coil = saved(R"(,"network":"series-l")");
+  const auto coiled = run(with_coil);
+  ASSERT_EQ(coiled.size(), 21u) << with_coil;
+  const auto networks = networks_for(antenna[10].feed, antenna[10].mhz);
+  const Matched ours = matched(networks[0], antenna, antenna[10].mhz, antenna[10].feed);
+  for (std::size_t at = 0; at < coiled.size(); ++at)
+    EXPECT_NEAR(swr(coiled[at].feed, 50), ours.sweep[at].swr, 1e-3 * ours.sweep[at].swr) << coiled[at].mhz;
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // the feed's; a length of 0, a negative loss, a velocity factor over 1 and
 // a Z0 of 0 each refused in words with nothing shown changed; a sweep
 // taken at the rig through RG-58 referred to the feed; the match
-// rows, the series coil's figures, F′'s row; the Smith chart under
+// rows, the series coil's figures, F′'s row; the deck saved with the line
+// and the coil, the sweep at the rig saved; the Smith chart under
 // axe-core's rules at 360 px and screenshots of it; the printed page one
 // sheet. The figures for 14.2 MHz through 30 m of each type are printed.
 //   node shack-browser-test.mjs PAGE SHOTS ENGINE...
@@ -24,6 +25,8 @@ const url = pathToFileURL(resolve(pagePath)).href;
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const failures = [];
 
+// `test` answers a boolean or a number: an element does not cross every
+// engine's driver.
 async function until(tab, test, what, check, seconds = 60) {
   for (let i = 0; i < seconds * 10; i++) {
     const now = await tab.evaluate(test);
@@ -76,7 +79,7 @@ for (const name of names) {
     await tab.goto(url);
     await tab.type('#frequency', '14.2');
     await tab.press('Enter');
-    await until(tab, () => document.getElementById('simulated')?.dataset.state === 'done' && document.querySelector('#match tr'), 'the simulation of 14.2', check);
+    await until(tab, () => document.getElementById('simulated')?.dataset.state === 'done' && Boolean(document.querySelector('#match tr')), 'the simulation of 14.2', check);
     let now = await tab.evaluate(state);
     // No line: the feed's own figures, nothing at the rig.
     check(now.data.rigSwr === undefined && now.rigCurve === null, `no line, yet rig figures: ${JSON.stringify(now.data)}`);
@@ -123,6 +126,17 @@ for (const name of names) {
     }
     now = await tab.evaluate(state);
     check(JSON.stringify(now.data) === JSON.stringify(before.data), 'RG-58 again gives its figures again');
+    // The saves: the deck with the line and the coil, the sweep at the rig.
+    await set(tab, 'deck-network', 'series-l');
+    const deck = await tab.save('#save-nec-shack');
+    const cards = deck.bytes.toString('latin1');
+    check(deck.name === 'design-with-line.nec' && /\nTL 3 1 1 26 50 45\.4\d* 0 0 0 0\nEX 0 3 1 0 1 0\n/.test(cards) &&
+      /\nLD 0 1 26 26 0 5\.6\d*e-07 0\n/.test(cards) && /\nCM nec2c's TL card is lossless/.test(cards),
+      `the deck with the line: ${deck.name}\n${cards.split('\n').slice(0, 14).join('\n')}`);
+    const rigFile = await tab.save('#save-s1p-rig');
+    const rigLines = rigFile.bytes.toString('latin1').trim().split('\n');
+    check(rigFile.name === 'design-at-rig.s1p' && rigLines[0].startsWith('! S11 at the rig end of 30 m of RG-58') && rigLines[1] === '# MHz S RI R 50' && rigLines.length > 40,
+      `the sweep at the rig: ${rigFile.name}, ${rigLines.slice(0, 2)}`);
     // The match rows, the coil's figures as nec2c gives them, F′ beside them.
     const coil = now.rows.find((row) => row.kind === 'series-l');
     check(coil?.lUh === '0.561' && Math.abs(Number(coil.swrTarget) - 1.03) < 0.005, `the series coil: ${JSON.stringify(coil)}`);
@@ -149,7 +163,7 @@ for (const name of names) {
       input.files = transfer.files;
       input.dispatchEvent(new Event('change', { bubbles: true }));
     }, `# MHz Z RI R 50\n${rigSweep.join('\n')}\n`);
-    await until(tab, () => document.querySelector('#smith svg.smith path.measured'), 'the measured sweep on the chart', check);
+    await until(tab, () => Boolean(document.querySelector('#smith svg.smith path.measured')), 'the measured sweep on the chart', check);
     await set(tab, 'measured-at', 'rig');
     now = await tab.evaluate(state);
     check(/referred to the feed through RG-58: its lowest SWR there is 1\.03, at 14\.6[67]\d* MHz/.test(now.words), `the rig's sweep referred: ${now.words}`);
@@ -175,7 +189,7 @@ for (const name of names) {
     await narrow.goto(url);
     await narrow.type('#frequency', '14.2');
     await narrow.press('Enter');
-    await until(narrow, () => document.querySelector('#smith svg.smith'), 'the Smith chart at 360 px', check);
+    await until(narrow, () => Boolean(document.querySelector('#smith svg.smith')), 'the Smith chart at 360 px', check);
     await set(narrow, 'feedline', 'rg58');
     const width = await narrow.evaluate(() => document.querySelector('#smith svg.smith').getBoundingClientRect().width);
     check(width > 250 && width <= 360, `the chart at 360 px is ${width} px wide`);
