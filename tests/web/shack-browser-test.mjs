@@ -144,6 +144,10 @@ for (const name of names) {
       `the L-networks: ${JSON.stringify(now.rows)}`);
     check(now.rows.some((row) => row.kind === 'hairpin' && /below 50/.test(row.text)), 'the hairpin says why not');
     await until(tab, () => document.querySelector('#match tr[data-kind="centre"]')?.textContent.includes('dB'), 'F\u2032 simulated', check, 120);
+    if (name === names[0]) {
+      table.push(...await tab.evaluate(() => [...document.querySelectorAll('#match tr')]
+        .map((row) => [...row.children].map((cell) => cell.textContent).join(' | '))));
+    }
     // A sweep taken at the rig through 30 m of RG-58, of a stand-in feed
     // whose SWR is least (1.03 on 51.5 Ω) at 14.669 MHz: referred to the
     // feed, that minimum again.
@@ -197,7 +201,10 @@ for (const name of names) {
     const violations = await narrow.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] }))
       .violations.map((rule) => `${rule.id} (${rule.nodes[0]?.target.join(' ')})`));
     check(violations.length === 0, `axe-core at 360 px: ${violations.join(', ')}`);
-    await narrow.evaluate(() => document.getElementById('smith').scrollIntoView());
+    await narrow.screenshot(join(shots, `shack-${name}-360.png`));
+    // The chart's own picture: the page's main holding the chart alone, as
+    // WebKit's driver pictures the window scrolled to the top. The last step.
+    await narrow.evaluate(() => document.querySelector('main').replaceChildren(document.getElementById('smith')));
     await narrow.screenshot(join(shots, `smith-${name}-360.png`));
   } finally {
     await narrow.close();
