@@ -131,8 +131,8 @@ export function swrPlot(result, measured = null, rig = null) {
   parts.push(svg('line', { class: 'swr70', x1: left + 110, x2: left + 132, y1: legend, y2: legend }));
   parts.push(svg('text', { x: left + 136, y: legend + 4 }, '70 \u03a9'));
   if (rig) {
-    parts.push(svg('line', { class: 'rig', x1: left + 164, x2: left + 182, y1: legend, y2: legend }));
-    parts.push(svg('text', { x: left + 185, y: legend + 4 }, 'rig'));
+    parts.push(svg('line', { class: 'rig', x1: left + 160, x2: left + 176, y1: legend, y2: legend }));
+    parts.push(svg('text', { x: left + 179, y: legend + 4 }, 'rig'));
   }
   parts.push(svg('text', { x: x(result.design_mhz) + 4, y: top + 30 }, 'design'));
   if (frequencyWords(result.target_mhz) !== frequencyWords(result.design_mhz)) {
