@@ -93,13 +93,11 @@ std::vector<Network> networks_for(Impedance feed, double mhz) {
 }
 
 std::string hairpin_reason(Impedance feed, double mhz) {
-  if (feed.resistance >= rig_ohms)
-    return format("a hairpin needs a feed resistance below 50 Ω; this beam's is %.1f Ω at %.3f MHz, and a coil across "
-                  "the feed only lowers it",
-                  feed.resistance, mhz);
-  return format("a hairpin needs the feed at %.1f − j%.1f Ω, a shorter driven element, which this page does not "
-                "simulate again",
-                feed.resistance, std::sqrt(feed.resistance * (rig_ohms - feed.resistance)));
+  const char* sign = feed.reactance < 0 ? "\u2212" : "+";
+  return std::string("a hairpin, a coil across the feed alone, reaches 50 \u03a9 only from a resistance R below 50 \u03a9 "
+                     "with the reactance \u2212\u221a(R (50 \u2212 R)); ") +
+         format("this beam's feed is %.1f %s j%.1f \u03a9 at %.3f MHz, ", feed.resistance, sign, std::abs(feed.reactance), mhz) +
+         "so its driven element would be shortened and simulated again, which the page does not do";
 }
 
 Impedance feed_at(std::span<const FeedSample> sweep, double mhz) {
@@ -115,7 +113,7 @@ Impedance feed_at(std::span<const FeedSample> sweep, double mhz) {
 }
 
 Matched matched(const Network& network, std::span<const FeedSample> sweep, double target_mhz, Impedance feed_at_target) {
-  Matched one{network, {}, 0, 0, 0, std::nullopt};
+  Matched one{network, {}, 0, 0, 0, std::nullopt, std::nullopt};
   for (const FeedSample& sample : sweep)
     one.sweep.push_back({sample.mhz, swr(through_network(network, sample.mhz, sample.feed), rig_ohms)});
   const auto at_target = [&](double scale) {
@@ -124,7 +122,17 @@ Matched matched(const Network& network, std::span<const FeedSample> sweep, doubl
   one.swr_at_target = at_target(1);
   one.swr_off_5 = std::max(at_target(0.95), at_target(1.05));
   one.swr_off_10 = std::max(at_target(0.9), at_target(1.1));
-  if (!one.sweep.empty()) one.span = span_below(one.sweep, swr_minimum(one.sweep), 2);
+  if (one.sweep.empty()) return one;
+  one.span = span_below(one.sweep, swr_minimum(one.sweep), 2);
+  const auto span_scaled = [&](double scale) {
+    std::vector<SwrPoint> off;
+    for (const FeedSample& sample : sweep)
+      off.push_back({sample.mhz, swr(through_network(network, sample.mhz, sample.feed, scale), rig_ohms)});
+    return span_below(off, swr_minimum(off), 2);
+  };
+  const auto low = span_scaled(0.9), high = span_scaled(1.1);
+  const auto width = [](const std::optional<Span>& span) { return span ? span->high.mhz - span->low.mhz : -1.0; };
+  one.span_off_10 = width(low) <= width(high) ? low : high;
   return one;
 }
 

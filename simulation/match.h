@@ -63,13 +63,15 @@ struct FeedSample {
 
 // The antenna with a network over its sweep: the SWR on 50 Ω at each
 // point, the SWR at the target with the parts as designed and off by ±5 %
-// and ±10 % (the worse of the two), and the span below 2:1.
+// and ±10 % (the worse of the two), and the span below 2:1, as designed
+// and the narrower of the two with the parts 10 % off.
 struct Matched {
   Network network;
   std::vector<SwrPoint> sweep;
   double swr_at_target = 0;
   double swr_off_5 = 0, swr_off_10 = 0;
   std::optional<Span> span;
+  std::optional<Span> span_off_10;
 };
 Matched matched(const Network& network, std::span<const FeedSample> sweep, double target_mhz, Impedance feed_at_target);
 

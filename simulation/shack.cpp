@@ -169,6 +169,8 @@ void write_match(JsonWriter& json, const Points& sweep, double target_mhz) {
       json.field("below_2_from", one.span->low.mhz).field("below_2_to", one.span->high.mhz);
       json.key("low_open").boolean(one.span->low.beyond_sweep).key("high_open").boolean(one.span->high.beyond_sweep);
     }
+    if (one.span_off_10)
+      json.field("below_2_off_10_from", one.span_off_10->low.mhz).field("below_2_off_10_to", one.span_off_10->high.mhz);
     json.key("sweep").list();
     for (const SwrPoint& point : one.sweep) json.row({point.mhz, point.swr});
     json.end_list().end_object();

@@ -79,7 +79,8 @@ function matchTable(answer, result, centre) {
       ...(row.l_uh === undefined ? {} : { 'data-l-uh': row.l_uh }), ...(row.c_pf === undefined ? {} : { 'data-c-pf': row.c_pf }),
       ...(row.below_2_from === undefined ? {} : { 'data-below-2-from-mhz': fixed(row.below_2_from, 3), 'data-below-2-to-mhz': fixed(row.below_2_to, 3) }) });
     for (const words of [names[row.kind], row.parts, fixed(row.q, 2),
-      `${fixed(row.swr_target, 2)} (${fixed(row.swr_off_5, 2)}, ${fixed(row.swr_off_10, 2)})`, span(row.below_2_from, row.below_2_to), pattern])
+      `${fixed(row.swr_target, 2)} (${fixed(row.swr_off_5, 2)}, ${fixed(row.swr_off_10, 2)})`,
+      `${span(row.below_2_from, row.below_2_to)} (\u00b110 %: ${span(row.below_2_off_10_from, row.below_2_off_10_to)})`, pattern])
       tr.append(element('td', {}, words));
     table.append(tr);
   }

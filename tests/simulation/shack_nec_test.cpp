@@ -230,6 +230,9 @@ TEST(ShackNec, TheBeamsSeriesCoil) {
   ASSERT_TRUE(coil.span);
   EXPECT_NEAR(coil.span->low.mhz, 13.802, 0.0005);
   EXPECT_NEAR(coil.span->high.mhz, 14.539, 0.0005);
+  // With the coil 10 % off the span is narrower, never wider.
+  ASSERT_TRUE(coil.span_off_10);
+  EXPECT_LT(coil.span_off_10->high.mhz - coil.span_off_10->low.mhz, coil.span->high.mhz - coil.span->low.mhz);
 }
 
 // The deck the page saves with the line and with the series coil, as
