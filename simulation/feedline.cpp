@@ -35,7 +35,7 @@ constexpr std::array<LineChoice, 5> choices{{
     {"rg8x", "RG-8X", {50, 0.82, 1.0, 3.1}, false},
     {"rg213", "RG-213", {50, 0.66, 0.6, 1.9}, false},
     {"lmr400", "LMR-400", {50, 0.85, 0.39, 1.25}, false},
-    {"window450", "450 Ω window line", {395, 0.902, 0.09, 0.28}, true},
+    {"window450", "450\u00a0\u03a9 window line", {395, 0.902, 0.09, 0.28}, true},
 }};
 
 // The figures' a and b in a √f + b f, f in MHz.
@@ -72,7 +72,7 @@ const LineChoice* line_named(std::string_view name) {
 }
 
 std::optional<std::string> line_refusal(const LineType& type) {
-  if (!(type.z0_ohms > 0) || std::isinf(type.z0_ohms)) return "the line's Z0 must be more than 0 Ω";
+  if (!(type.z0_ohms > 0) || std::isinf(type.z0_ohms)) return "the line's Z0 must be more than 0\u00a0\u03a9";
   if (!(type.velocity_factor > 0 && type.velocity_factor <= 1))
     return "the velocity factor must be more than 0 and at most 1: nothing in a line travels faster than light";
   if (!(type.loss_10_db >= 0 && type.loss_100_db >= 0) || std::isinf(type.loss_10_db) || std::isinf(type.loss_100_db))

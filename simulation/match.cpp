@@ -94,9 +94,9 @@ std::vector<Network> networks_for(Impedance feed, double mhz) {
 
 std::string hairpin_reason(Impedance feed, double mhz) {
   const char* sign = feed.reactance < 0 ? "\u2212" : "+";
-  return std::string("a hairpin, a coil across the feed alone, reaches 50 \u03a9 only from a resistance R below 50 \u03a9 "
+  return std::string("a hairpin, a coil across the feed alone, reaches 50\u00a0\u03a9 only from a resistance R below 50\u00a0\u03a9 "
                      "with the reactance \u2212\u221a(R (50 \u2212 R)); ") +
-         format("this beam's feed is %.1f %s j%.1f \u03a9 at %.3f MHz, ", feed.resistance, sign, std::abs(feed.reactance), mhz) +
+         format("this beam's feed is %.1f %s j%.1f\u00a0\u03a9 at %.3f MHz, ", feed.resistance, sign, std::abs(feed.reactance), mhz) +
          "so its driven element would be shortened and simulated again, which the page does not do";
 }
 

@@ -95,7 +95,7 @@ std::variant<std::optional<ChosenLine>, std::string> read_line(Fields& fields) {
 
 std::string ohms_text(Impedance z) {
   return three_digits(z.resistance) + (z.reactance < 0 ? " \u2212 j" : " + j") + three_digits(std::abs(z.reactance)) +
-         " \u03a9";
+         "\u00a0\u03a9";
 }
 
 void write_line(JsonWriter& json, const ChosenLine& chosen) {
@@ -115,7 +115,7 @@ void write_at(JsonWriter& json, const ChosenLine& chosen, const RigFigures& at) 
                              three_digits(metres / metres_per_foot).c_str(), chosen.label.c_str(),
                              frequency_words(at.mhz).c_str(), at.swr50, ohms_text(at.rig).c_str());
   if (chosen.balanced)
-    words += format(" (SWR %.2f on its own %s \u03a9, where a tuner or balun sits)", at.swr_z0,
+    words += format(" (SWR %.2f on its own %s\u00a0\u03a9, where a tuner or balun sits)", at.swr_z0,
                     three_digits(chosen.line.type.z0_ohms).c_str());
   words += format("; the line loses %.2f dB (%.2f dB of it matched loss), so %.1f W of 100 W reach the antenna.",
                   at.total_loss_db, at.matched_loss_db, at.watts_at_antenna);

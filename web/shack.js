@@ -66,7 +66,7 @@ function lineControls(exports) {
 // The match table: a row a network, then F′, each with what it costs.
 function matchTable(answer, result, centre) {
   const table = element('table', { id: 'match' });
-  table.append(element('caption', {}, `Matching the feed to 50 \u03a9 at ${frequencyWords(answer.match.mhz)} MHz, or designing for F\u2032`));
+  table.append(element('caption', {}, `Matching the feed to 50\u00a0\u03a9 at ${frequencyWords(answer.match.mhz)} MHz, or designing for F\u2032`));
   const head = element('tr');
   for (const words of ['Match', 'Parts', 'Loaded Q', 'SWR (parts \u00b15 %, \u00b110 %)', 'Below 2:1', 'F/B, gain'])
     head.append(element('th', { scope: 'col' }, words));

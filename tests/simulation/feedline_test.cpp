@@ -102,8 +102,8 @@ TEST(Feedline, RefusesInWords) {
     LineType type;
     const char* reason;
   } rows[] = {
-      {{0, 0.66, 1, 3}, "the line's Z0 must be more than 0 Ω"},
-      {{-50, 0.66, 1, 3}, "the line's Z0 must be more than 0 Ω"},
+      {{0, 0.66, 1, 3}, "the line's Z0 must be more than 0\u00a0\u03a9"},
+      {{-50, 0.66, 1, 3}, "the line's Z0 must be more than 0\u00a0\u03a9"},
       {{50, 1.01, 1, 3}, "the velocity factor must be more than 0 and at most 1: nothing in a line travels faster than light"},
       {{50, 0, 1, 3}, "the velocity factor must be more than 0 and at most 1: nothing in a line travels faster than light"},
       {{50, 0.66, -1, 3}, "a line's loss cannot be negative"},

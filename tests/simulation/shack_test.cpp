@@ -74,7 +74,7 @@ TEST(Shack, RefusesInWords) {
       {R"(,"line":"rg58","length":"30","unit":"yd")", "no unit named yd: ft or m"},
       {R"(,"line":"coax","length":"30")", "no line named coax"},
       {R"(,"line":"custom","z0":"0","vf":"0.66","loss_10":"1","loss_100":"3","length":"100")",
-       "the line's Z0 must be more than 0 \u03a9"},
+       "the line's Z0 must be more than 0\u00a0\u03a9"},
       {R"(,"line":"custom","z0":"50","vf":"1.2","loss_10":"1","loss_100":"3","length":"100")",
        "the velocity factor must be more than 0 and at most 1: nothing in a line travels faster than light"},
       {R"(,"line":"custom","z0":"50","vf":"0.66","loss_10":"-1","loss_100":"3","length":"100")",

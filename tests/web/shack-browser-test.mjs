@@ -142,7 +142,7 @@ for (const name of names) {
     check(coil?.lUh === '0.561' && Math.abs(Number(coil.swrTarget) - 1.03) < 0.005, `the series coil: ${JSON.stringify(coil)}`);
     check(['l-network-1', 'l-network-2'].every((kind) => Number(now.rows.find((row) => row.kind === kind)?.swrTarget) < 1.001),
       `the L-networks: ${JSON.stringify(now.rows)}`);
-    check(now.rows.some((row) => row.kind === 'hairpin' && /below 50 \u03a9.*51\.5 \u2212 j50\.0 \u03a9 at 14\.200 MHz/.test(row.text)), 'the hairpin says why not');
+    check(now.rows.some((row) => row.kind === 'hairpin' && /below 50\u00a0\u03a9.*51\.5 \u2212 j50\.0\u00a0\u03a9 at 14\.200 MHz/.test(row.text)), 'the hairpin says why not');
     await until(tab, () => document.querySelector('#match tr[data-kind="centre"]')?.textContent.includes('dB'), 'F\u2032 simulated', check, 120);
     if (name === names[0]) {
       table.push(...await tab.evaluate(() => [...document.querySelectorAll('#match tr')]
