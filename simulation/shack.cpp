@@ -286,6 +286,51 @@ std::string deck_answer(std::string_view request) {
   return json.end_object().written();
 }
 
+std::string refer_answer(std::string_view request) {
+  const auto read = read_json(request);
+  if (const auto* why = std::get_if<std::string>(&read)) return refusal(*why);
+  Fields fields(std::get<JsonValue>(read));
+  const JsonValue* list = fields.list("points");
+  const double target_mhz = fields.number("target_mhz").value_or(0);
+  const auto line_read = read_line(fields);
+  if (const auto why = fields.fault()) return refusal(*why);
+  if (const auto* why = std::get_if<std::string>(&line_read)) return refusal(*why);
+  const auto& line = std::get<std::optional<ChosenLine>>(line_read);
+  if (!line) return refusal("a sweep taken at the rig is referred to the antenna through a feed line: choose one");
+  if (!list) return refusal("no sweep to refer to the feed");
+  const auto points_read = read_points(*list, "points");
+  if (const auto* why = std::get_if<std::string>(&points_read)) return refusal(*why);
+  const Points& at_rig = std::get<Points>(points_read);
+  const auto referred = referred_to_feed(at_rig, line->line);
+  if (const auto* why = std::get_if<std::string>(&referred)) return refusal(*why);
+  std::vector<MeasuredPoint> feed;
+  for (const FeedSample& point : std::get<Points>(referred)) {
+    MeasuredPoint one{point.mhz, point.feed.resistance, point.feed.reactance, swr(point.feed, 50)};
+    // The frequencies came as JSON numbers, read back exactly.
+    one.mhz_rounding = 0.5e-6;
+    feed.push_back(one);
+  }
+  const auto minimum = measured_minimum(feed, target_mhz);
+  if (const auto* why = std::get_if<std::string>(&minimum)) return refusal(*why);
+  const Minimum& least = std::get<Minimum>(minimum);
+  const auto span = measured_span(feed, least.lowest);
+  JsonWriter json;
+  json.object().key("state").text("done").key("referred").boolean(true);
+  json.key("minimum").object().field("mhz", least.mhz).field("swr", least.swr).end_object();
+  if (span) {
+    json.key("span").object().field("low", span->low.mhz).field("high", span->high.mhz);
+    json.key("low_open").boolean(span->low.beyond_sweep).key("high_open").boolean(span->high.beyond_sweep);
+    json.end_object();
+  }
+  json.key("words").text("Referred to the feed through " + three_digits(line->line.length_m) + " m of " + line->label + ": " +
+                         measured_words(least, span, feed.size(), ""));
+  json.field("count", static_cast<double>(feed.size())).key("points").list();
+  for (const MeasuredPoint& point : feed) json.row({point.mhz, point.r, point.x, point.swr50});
+  json.end_list().key("at_rig").list();
+  for (const FeedSample& point : at_rig) json.row({point.mhz, swr(point.feed, 50)});
+  return json.end_list().end_object().written();
+}
+
 std::string line_choices_json() {
   JsonWriter json;
   json.object().key("lines").list();

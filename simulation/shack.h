@@ -27,6 +27,13 @@ std::string shack_answer(std::string_view request);
 // "target_mhz"): {"state":"done","deck"} or refused.
 std::string deck_answer(std::string_view request);
 
+// An analyser's sweep taken at the rig ("points" [[MHz, R, X], ...]) through
+// the line chosen, referred to the feed before its minimum and its span are
+// found, for a beam wanted at "target_mhz": the shape the module's measured
+// export answers, with "referred" and "at_rig" ([[MHz, SWR], ...], the sweep
+// as taken); refused beyond 10 dB there and back.
+std::string refer_answer(std::string_view request);
+
 // The lines the page offers, in its order, with their figures:
 // {"lines":[{"name":"none","label"},{"name":"rg58","label","z0","vf",
 // "loss_10","loss_100"},...,{"name":"custom","label"}]}.

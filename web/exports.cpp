@@ -29,6 +29,7 @@
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
 //                            trimmed_mhz}: the word on the trimmed beam's spacing
 //   feedlines()              the feed lines offered, each with its figures
+//   refer()                  a sweep read, taken at the rig, referred to the feed
 //   shack_deck()             a saved deck with the feed line and the match chosen
 //   shack()                  a simulated sweep with the feed line chosen: the figures at
 //                            the rig end, the match, the Smith chart (simulation/shack.h)
@@ -493,4 +494,9 @@ extern "C" __attribute__((export_name("feedlines"))) const char* feedlines() {
 // The saved deck with the feed line and the match, as simulation/shack.h makes it.
 extern "C" __attribute__((export_name("shack_deck"))) const char* shack_deck() {
   return answer(simulation::deck_answer(handed()));
+}
+
+// An analyser's sweep taken at the rig, referred to the feed through the line.
+extern "C" __attribute__((export_name("refer"))) const char* refer() {
+  return answer(simulation::refer_answer(handed()));
 }

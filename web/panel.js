@@ -8,6 +8,8 @@
 //     (the design of F′) the target stays, else the design is the new target
 //   panel.shown(listener)  listener(result, request) after each result
 //   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
+//   panel.referMeasured(refer)  refer(sweep) turns each analyser's file read into
+//     the sweep the yard takes (a sweep from the shack referred to the feed)
 //   panel.measuredShown(listener)  listener(sweep) after each measured sweep drawn, or null
 //   panel.rig(sweep)       the SWR at the rig end through the feed line drawn beside it, or null
 //   panel.check(request, signal)  resolves to the core's result of another
@@ -130,6 +132,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   let rig = null;  // the shack's rig-end SWR, [[MHz, SWR], ...]
   const listeners = [];
   const measuredListeners = [];
+  let refer = (sweep) => sweep;
   const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); }, exportsOf(program));
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
@@ -219,7 +222,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     if (!reader) {
       reader = new Worker(workerUrl);
       reader.onmessage = dispatch({ measured({ id, sweep }) {
-        readings.get(id)?.(sweep);
+        readings.get(id)?.(sweep.state === 'done' ? refer(sweep) : sweep);
         readings.delete(id);
       } });
     }
@@ -239,6 +242,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     shown: (listener) => listeners.push(listener),
     target: () => target,
     measuredShown: (listener) => measuredListeners.push(listener),
+    referMeasured: (made) => { refer = made; },
     measured(sweep) {
       measured = sweep;
       for (const listener of measuredListeners) listener(sweep);

@@ -148,9 +148,11 @@ export function swrPlot(result, measured = null, rig = null) {
 // The measured curve (the points the reader chose to draw, web/exports.cpp),
 // its minimum, its span below 2 as a bar on the axis, and its entry in the
 // legend.
-function measuredParts({ points, minimum, span }, x, y, legend, placed, frame) {
+function measuredParts({ points, minimum, span, at_rig: atRig }, x, y, legend, placed, frame) {
   const bottom = frame[3];
   const parts = [svg('path', { class: 'measured', d: points.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[3]).toFixed(1)}`).join(' ') })];
+  // A sweep from the shack, referred to the feed: as taken at the rig too.
+  if (atRig) parts.push(svg('path', { class: 'measured-rig', d: atRig.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[1]).toFixed(1)}`).join(' ') }));
   if (span) parts.push(svg('rect', { class: 'measured-span', x: x(span.low), width: x(span.high) - x(span.low), y: bottom - 5, height: 5 }));
   parts.push(svg('circle', { class: 'measured-minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
   parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `measured ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, frame));

@@ -47,7 +47,7 @@ function lineControls(exports) {
   // Where the analyser's sweep loaded in the yard was taken.
   const at = element('select', { id: 'measured-at' });
   at.append(element('option', { value: 'feed' }, 'at the feed'), element('option', { value: 'rig' }, 'at the rig, through this line'));
-  row.append(labelled('Feed line', select), lengthLabel, labelled('A sweep loaded was taken', at));
+  row.append(labelled('Feed line', select), lengthLabel, labelled('A sweep you load is taken', at));
   const show = () => {
     custom.hidden = select.value !== 'custom';
     lengthLabel.hidden = select.value === 'none';
@@ -134,7 +134,7 @@ export function shackPanel(section, exports, panel) {
     const figuresMhz = Number(simulated().dataset.figuresMhz ?? result.design_mhz);
     const answer = ask(exports, 'shack', { sweep: result.sweep.map(([mhz, , , r, x]) => [mhz, r, x]), figures_mhz: figuresMhz,
       target_mhz: result.target_mhz, design_mhz: result.design_mhz, minimum_mhz: result.minimum.mhz, ...controls.fields(),
-      ...(measured ? { measured: measured.points.map(([mhz, r, x]) => [mhz, r, x]), measured_at: controls.measuredAt() } : {}) });
+      ...(measured ? { measured: measured.points.map(([mhz, r, x]) => [mhz, r, x]), measured_at: 'feed' } : {}) });
     if (answer.state !== 'done') {
       words.textContent = `${answer.reason[0].toUpperCase()}${answer.reason.slice(1)}.`;
       words.dataset.state = 'refused';
@@ -196,6 +196,13 @@ export function shackPanel(section, exports, panel) {
       if (made.state === 'done') saveFile('design-with-line.nec', made.deck, 'text/plain');
       else words.textContent = `${made.reason[0].toUpperCase()}${made.reason.slice(1)}.`;
     });
+  });
+  // A sweep taken at the rig is referred to the feed as it is read, before
+  // the yard finds its minimum and trims; refused through a line too lossy.
+  panel.referMeasured((sweep) => {
+    if (controls.measuredAt() !== 'rig' || result?.state !== 'done') return sweep;
+    return ask(exports, 'refer', { points: sweep.points.map(([mhz, r, x]) => [mhz, r, x]), target_mhz: result.target_mhz,
+      ...controls.fields() });
   });
   panel.measuredShown((sweep) => {
     measured = sweep?.points?.every((point) => point[1] !== null && point[2] !== null) ? sweep : null;

@@ -111,6 +111,25 @@ TEST(Shack, RigSweepReferredToTheAntenna) {
   }
 }
 
+// The yard's sweep taken at the rig, referred before its minimum is found:
+// the stand-in's own, 1.03 at 14.669 MHz, where the rig sees 1.02 on the
+// lossy line; and refused through a line that hides the antenna.
+TEST(Shack, RigSweepMinimumAtTheFeed) {
+  const auto refer = [](const std::string& line) {
+    return std::get<JsonValue>(read_json(refer_answer("{\"points\":" + points_of(12.5, 0.05, 80, true) +
+                                                      ",\"target_mhz\":14.2" + line + "}")));
+  };
+  const JsonValue referred = refer(R"(,"line":"rg58","length":"30","unit":"m")");
+  ASSERT_EQ(referred.members.at("state").text, "done");
+  EXPECT_NEAR(referred.members.at("minimum").members.at("mhz").number, 14.669, 0.002);
+  EXPECT_NEAR(referred.members.at("minimum").members.at("swr").number, 51.5 / 50, 0.002);
+  EXPECT_EQ(referred.members.at("at_rig").items.size(), 80u);
+  EXPECT_EQ(referred.members.at("words").text.rfind("Referred to the feed through 30 m of RG-58: ", 0), 0u);
+  EXPECT_EQ(refer(R"(,"line":"rg58","length":"300","unit":"m")").members.at("reason").text.rfind("the line loses", 0), 0u);
+  EXPECT_EQ(refer("").members.at("reason").text,
+            "a sweep taken at the rig is referred to the antenna through a feed line: choose one");
+}
+
 // The figures at the rig end through 30 m of RG-58, and the series match.
 TEST(Shack, FiguresAtTheRig) {
   const JsonValue answer = answer_of(request(R"(,"line":"rg58","length":"98.4252","unit":"ft")"));

@@ -150,7 +150,7 @@ for (const name of names) {
     }
     // A sweep taken at the rig through 30 m of RG-58, of a stand-in feed
     // whose SWR is least (1.03 on 51.5 Ω) at 14.669 MHz: referred to the
-    // feed, that minimum again.
+    // feed as the yard reads it, that minimum again, both curves drawn.
     const rg58 = figures.find((line) => line.name === 'rg58');
     const k = -50.03 / (14.2 / 14.669 - 14.669 / 14.2);
     const standIn = (mhz) => [51.5, k * (mhz / 14.669 - 14.669 / mhz)];
@@ -160,17 +160,30 @@ for (const name of names) {
       const z = closedForm(standIn(mhz), rg58, 30, mhz);
       rigSweep.push(`${mhz} ${z.r / 50} ${z.x / 50}`);
     }
-    await tab.evaluate((content) => {
+    const load = (content) => tab.evaluate((text) => {
       const input = document.getElementById('measured-file');
       const transfer = new DataTransfer();
-      transfer.items.add(new File([content], 'rig.s1p'));
+      transfer.items.add(new File([text], 'rig.s1p'));
       input.files = transfer.files;
       input.dispatchEvent(new Event('change', { bubbles: true }));
-    }, `# MHz Z RI R 50\n${rigSweep.join('\n')}\n`);
-    await until(tab, () => Boolean(document.querySelector('#smith svg.smith path.measured')), 'the measured sweep on the chart', check);
+    }, content);
+    const file = `# MHz Z RI R 50\n${rigSweep.join('\n')}\n`;
+    const yardSays = () => ({ ...document.getElementById('measured').dataset, text: document.getElementById('measured').textContent,
+      rigCurve: Boolean(document.querySelector('#simulated svg.swr path.measured-rig')) });
     await set(tab, 'measured-at', 'rig');
-    now = await tab.evaluate(state);
-    check(/referred to the feed through RG-58: its lowest SWR there is 1\.03, at 14\.6[67]\d* MHz/.test(now.words), `the rig's sweep referred: ${now.words}`);
+    await load(file);
+    await until(tab, () => document.getElementById('measured').dataset.state === 'done', 'the sweep from the rig read', check);
+    let yard = await tab.evaluate(yardSays);
+    check(Math.abs(Number(yard.minimumMhz) - 14.669) < 0.002 && Math.abs(Number(yard.minimumSwr) - 1.03) < 0.002 && /^Referred to the feed through 30 m of RG-58: /.test(yard.text) && yard.rigCurve,
+      `the rig's sweep referred before its minimum: ${JSON.stringify(yard)}`);
+    await until(tab, () => Boolean(document.querySelector('#smith svg.smith path.measured')), 'the referred sweep on the chart', check);
+    // 300 m of RG-58 hides the antenna: refused, the referred sweep stays.
+    await set(tab, 'feedline-length', '300');
+    await load(file);
+    await until(tab, () => document.getElementById('measured').dataset.state === 'refused', 'the lossy line refused', check);
+    yard = await tab.evaluate(yardSays);
+    check(/the line loses .* dB there and back at .* MHz, more than 10 dB/.test(yard.reason), `through 300 m: ${yard.reason}`);
+    await set(tab, 'feedline-length', '30');
     await set(tab, 'measured-at', 'feed');
     // axe-core's rules over the shack with a line chosen.
     await tab.evaluate(`(() => { ${axeSource}\n; return typeof window.axe; })()`);
