@@ -32,6 +32,11 @@
 //   allowance()              {text, unit[, shown_unit]}: the allowance typed, in metres
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
 //                            trimmed_mhz}: the word on the trimmed beam's spacing
+//   feedlines()              the feed lines offered, each with its figures
+//   refer()                  a sweep read, taken at the rig, referred to the feed
+//   shack_deck()             a saved deck with the feed line and the match chosen
+//   shack()                  a simulated sweep with the feed line chosen: the figures at
+//                            the rig end, the match, the Smith chart (simulation/shack.h)
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +56,7 @@
 #include "simulation/deck_limit.h"
 #include "simulation/json.h"
 #include "simulation/request.h"
+#include "simulation/shack.h"
 #include "simulation/touchstone.h"
 #include "simulation/yard.h"
 #include "work/dimensions.h"
@@ -567,4 +573,24 @@ extern "C" __attribute__((export_name("allowance"))) const char* allowance() {
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("metres", one.metres).key("shown_text").text(one.shown_text);
   return answer(json.end_object().written());
+}
+
+// The shack's side of a simulated design, as simulation/shack.h answers it.
+extern "C" __attribute__((export_name("shack"))) const char* shack() {
+  return answer(simulation::shack_answer(handed()));
+}
+
+// The feed lines the page offers, with their datasheet figures.
+extern "C" __attribute__((export_name("feedlines"))) const char* feedlines() {
+  return answer(simulation::line_choices_json());
+}
+
+// The saved deck with the feed line and the match, as simulation/shack.h makes it.
+extern "C" __attribute__((export_name("shack_deck"))) const char* shack_deck() {
+  return answer(simulation::deck_answer(handed()));
+}
+
+// An analyser's sweep taken at the rig, referred to the feed through the line.
+extern "C" __attribute__((export_name("refer"))) const char* refer() {
+  return answer(simulation::refer_answer(handed()));
 }

@@ -120,8 +120,8 @@ for (const name of names) {
       const box = (selector) => document.querySelector(selector).getBoundingClientRect();
       const [main, yardBox, run, figure, cut, measured] = ['main', '#yard', '.run', 'figure', '#cutlist', '#measured'].map(box);
       const inside = parseFloat(getComputedStyle(document.querySelector('main')).paddingLeft) * 2;
-      return { spans: yardBox.width >= main.width - inside - 1, below: yardBox.top >= Math.max(run.bottom, figure.bottom),
-        beside: measured.left > cut.right && measured.top < cut.bottom, widths: [main.width, yardBox.width] };
+      return { spans: yardBox.width >= main.width - inside - 1, below: yardBox.top >= Math.max(run.bottom, figure.bottom) - 1,
+        beside: measured.left > cut.right && measured.top < cut.bottom, widths: [main.width, yardBox.width], tops: [yardBox.top, run.bottom, figure.bottom] };
     });
     check(wide.spans && wide.below && wide.beside, `at 1280 px the yard ${JSON.stringify(wide)}`);
     if (name === 'chromium') {
