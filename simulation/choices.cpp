@@ -85,13 +85,15 @@ constexpr double highest_permittivity = 10;
 
 }  // namespace
 
-std::optional<std::string> saved_name(std::optional<double> mhz, std::string_view extension) {
-  bool known = false;
+std::optional<std::string> saved_name(std::optional<double> mhz, std::string_view extension, std::string_view part) {
+  bool known = false, named_part = part.empty();
   for (const std::string_view one : {"nec", "s1p", "csv", "txt"}) known = known || extension == one;
-  if (!known) return std::nullopt;
+  for (const std::string_view one : {"at-rig", "with-line"}) named_part = named_part || part == one;
+  if (!known || !named_part) return std::nullopt;
   // Six digits, as a sentence says the frequency; none that a file system would mind.
   const bool named = mhz && *mhz > 0 && std::isfinite(*mhz) && *mhz < 1e21;
-  return joined({"quentravolis", named ? joined({"-", frequency_words(*mhz), "-mhz"}) : "", ".", extension});
+  return joined({"quentravolis", named ? joined({"-", frequency_words(*mhz), "-mhz"}) : "", part.empty() ? "" : "-", part, ".",
+                 extension});
 }
 
 std::array<StockChoice, 4> metal_choices() {

@@ -35,8 +35,10 @@ int nearest_awg(double diameter_mm);
 
 // The name a saved file takes, for the frequency the ham typed:
 // "quentravolis-14.2-mhz.nec"; "quentravolis.nec" without one (a fault, or
-// none above 0). `extension` is one of nec, s1p, csv and txt, else none.
-std::optional<std::string> saved_name(std::optional<double> mhz, std::string_view extension);
+// none above 0). `extension` is one of nec, s1p, csv and txt, and `part`
+// none, "at-rig" or "with-line" (the shack's saves), else none.
+std::optional<std::string> saved_name(std::optional<double> mhz, std::string_view extension,
+                                      std::string_view part = "");
 
 // The wire's metal or its sheath as the page offers it: its name in the
 // request and its words.

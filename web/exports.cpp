@@ -22,7 +22,7 @@
 //   metres(feet)             one length in metres, as text
 //   grounds()                the grounds offered, each with its constants
 //   wires()                  the wires offered, each with its gauge
-//   saved_name()             {typed, extension[, target_mhz]}: a saved file's name
+//   saved_name()             {typed, extension[, target_mhz, part]}: a saved file's name
 //   stock()                  the metals and sheaths offered, each with its words
 //   insulation()             {name[, mm, er]}: the sheath's fields, or why none
 //   sweep_plan()             {ground}: the sweep a case takes over it
@@ -427,7 +427,7 @@ extern "C" __attribute__((export_name("wires"))) const char* wires() {
   return answer(json.end_list().field("chosen_mm", simulation::CaseOptions{}.diameter_mm).end_object().written());
 }
 
-// The name of a file saved, {typed, extension[, target_mhz]}: for the
+// The name of a file saved, {typed, extension[, target_mhz, part]}: for the
 // target once the simulation has one, else for the frequency the program
 // reads in the typed text: {"name":"quentravolis-14.2-mhz.nec"}, or refused.
 extern "C" __attribute__((export_name("saved_name"))) const char* saved_name() {
@@ -437,13 +437,14 @@ extern "C" __attribute__((export_name("saved_name"))) const char* saved_name() {
   const std::string typed = fields.text("typed").value_or("");
   const std::string extension = fields.text("extension").value_or("");
   std::optional<double> mhz = fields.number("target_mhz");
+  const std::string part = fields.text("part").value_or("");
   if (const auto why = fields.fault()) return refused(*why);
   if (!mhz) {
     const auto figures = figures_of(typed);
     if (!figures.fault) mhz = static_cast<double>(figures.value.frequency);
   }
-  const auto name = simulation::saved_name(mhz, extension);
-  if (!name) return refused("no file is saved as ." + extension);
+  const auto name = simulation::saved_name(mhz, extension, part);
+  if (!name) return refused("no file is saved as " + part + "." + extension);
   simulation::JsonWriter json;
   return answer(json.object().key("name").text(*name).end_object().written());
 }

@@ -10,8 +10,8 @@ import { ask } from './program.js';
 
 // The name the core gives a file of the design shown: for its target, the
 // frequency the ham typed, whatever the lengths are for.
-export const savedName = (exports, typed, target, extension) =>
-  ask(exports, 'saved_name', { typed, extension, ...(target === null ? {} : { target_mhz: target }) }).name ?? `quentravolis.${extension}`;
+export const savedName = (exports, typed, target, extension, part) => ask(exports, 'saved_name',
+  { typed, extension, ...(target === null ? {} : { target_mhz: target }), ...(part ? { part } : {}) }).name ?? `quentravolis.${extension}`;
 
 export function saveFile(name, text, type) {
   const link = document.createElement('a');

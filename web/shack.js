@@ -6,7 +6,7 @@
 //   const shack = shackPanel(section, exports, panel);
 import { element } from './controls.js';
 import { ask } from './program.js';
-import { saveFile } from './saves.js';
+import { saveFile, savedName } from './saves.js';
 import { frequencyWords } from './plots.js';
 import { smithChart } from './smith.js';
 
@@ -185,7 +185,7 @@ export function shackPanel(section, exports, panel) {
     askCentre();
     update();
   });
-  saveRig.addEventListener('click', () => { if (rigS1p !== null) saveFile('design-at-rig.s1p', rigS1p, 'text/plain'); });
+  saveRig.addEventListener('click', () => { if (rigS1p !== null) saveFile(savedName(exports, asked?.typed ?? '', result?.target_mhz ?? null, 's1p', 'at-rig'), rigS1p, 'text/plain'); });
   saveDeck.addEventListener('click', () => {
     if (result?.state !== 'done') return;
     const shown = result;
@@ -193,7 +193,7 @@ export function shackPanel(section, exports, panel) {
       if (deck === null || shown !== result) return;
       const made = ask(exports, 'shack_deck', { deck, sweep: shown.sweep.map(([mhz, , , r, x]) => [mhz, r, x]),
         target_mhz: shown.target_mhz, network: network.value, ...controls.fields() });
-      if (made.state === 'done') saveFile('design-with-line.nec', made.deck, 'text/plain');
+      if (made.state === 'done') saveFile(savedName(exports, asked?.typed ?? '', shown.target_mhz, 'nec', 'with-line'), made.deck, 'text/plain');
       else words.textContent = `${made.reason[0].toUpperCase()}${made.reason.slice(1)}.`;
     });
   });

@@ -326,6 +326,10 @@ TEST(SavedName, ForTheFrequencyTyped) {
     if (!row.name) EXPECT_FALSE(name) << row.extension;
     else EXPECT_EQ(name.value_or("none"), row.name) << row.extension;
   }
+  // The shack's saves, their part after the frequency.
+  EXPECT_EQ(saved_name(14.2, "s1p", "at-rig").value_or("none"), "quentravolis-14.2-mhz-at-rig.s1p");
+  EXPECT_EQ(saved_name(std::nullopt, "nec", "with-line").value_or("none"), "quentravolis-with-line.nec");
+  EXPECT_FALSE(saved_name(14.2, "nec", "at-home"));
 }
 
 }  // namespace

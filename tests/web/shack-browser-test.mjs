@@ -130,12 +130,12 @@ for (const name of names) {
     await set(tab, 'deck-network', 'series-l');
     const deck = await tab.save('#save-nec-shack');
     const cards = deck.bytes.toString('latin1');
-    check(deck.name === 'design-with-line.nec' && /\nTL 3 1 1 26 50 45\.4\d* 0 0 0 0\nEX 0 3 1 0 1 0\n/.test(cards) &&
+    check(deck.name === 'quentravolis-14.2-mhz-with-line.nec' && /\nTL 3 1 1 26 50 45\.4\d* 0 0 0 0\nEX 0 3 1 0 1 0\n/.test(cards) &&
       /\nLD 0 1 26 26 0 5\.6\d*e-07 0\n/.test(cards) && /\nCM nec2c's TL card is lossless/.test(cards),
       `the deck with the line: ${deck.name}\n${cards.split('\n').slice(0, 14).join('\n')}`);
     const rigFile = await tab.save('#save-s1p-rig');
     const rigLines = rigFile.bytes.toString('latin1').trim().split('\n');
-    check(rigFile.name === 'design-at-rig.s1p' && rigLines[0].startsWith('! S11 at the rig end of 30 m of RG-58') && rigLines[1] === '# MHz S RI R 50' && rigLines.length > 40,
+    check(rigFile.name === 'quentravolis-14.2-mhz-at-rig.s1p' && rigLines[0].startsWith('! S11 at the rig end of 30 m of RG-58') && rigLines[1] === '# MHz S RI R 50' && rigLines.length > 40,
       `the sweep at the rig: ${rigFile.name}, ${rigLines.slice(0, 2)}`);
     // The match rows, the coil's figures as nec2c gives them, F′ beside them.
     const coil = now.rows.find((row) => row.kind === 'series-l');
