@@ -125,7 +125,8 @@ void Case::stop(std::string reason) {
 void Case::clear_batch() {
   batch_.clear();
   parts_.clear();
-  answers_.clear();
+  asked_.clear();
+  runs_.clear();
 }
 
 bool Case::finished() const { return stage_ == Stage::done || stage_ == Stage::unmodelled; }
@@ -145,7 +146,6 @@ Case::Case(const Beam& beam, const CaseOptions& options)
     stop(*why);
     return;
   }
-  answers_.assign(batch_.size(), std::nullopt);
 }
 
 Case Case::of_figures(const Outcome<Dimensions>& figures, const CaseOptions& options) {
@@ -174,22 +174,61 @@ DeckOptions deck_options_of(const CaseOptions& options) {
 
 DeckOptions Case::base_options() const { return deck_options_of(options_); }
 
+namespace {
+
+// The deck that asks nec2c for the feed alone at a deck's one frequency:
+// two decks with the same one solve the same wires over the same ground at
+// the same frequency, and nec2c prints the same feed for both.
+std::string feed_deck(const Beam& beam, const Geometry& geometry, DeckOptions options) {
+  options.pattern = DeckOptions::Pattern::none;
+  options.step_percent = 0;
+  options.elevation_degrees = 0;
+  options.first_theta = 0;
+  options.thetas = 91;
+  return deck(beam, geometry, options);
+}
+
+}  // namespace
+
 // The one way a deck joins a batch: modelled, written, counted. A part is
 // added whole or not at all, so that a design given up for F' leaves no
 // deck of it behind; `frequencies` is how many the part adds to the case's
 // count (a pattern at the design frequency adds none the first has not).
+// A deck of one frequency that asks for no pattern is not run when its feed
+// is in hand: solved in an earlier batch, or asked by a deck of this batch
+// (the sweep's point at the design frequency is the cut's).
 std::optional<std::string> Case::add_part(Purpose purpose, const Beam& beam, const std::vector<DeckOptions>& decks,
                                           int frequencies) {
-  std::vector<std::string> written;
+  std::vector<Asked> written;
   for (const DeckOptions& options : decks) {
     const auto modelled = model(beam, options);
     if (const auto* why = std::get_if<std::string>(&modelled)) return *why;
-    written.push_back(deck(beam, std::get<Geometry>(modelled), options));
+    const Geometry& geometry = std::get<Geometry>(modelled);
+    Asked one{deck(beam, geometry, options), {}, options.pattern == DeckOptions::Pattern::none, {}, {}};
+    if (options.count == 1) one.feed = feed_deck(beam, geometry, options);
+    written.push_back(std::move(one));
   }
-  parts_.push_back({purpose, batch_.size(), written.size()});
-  result_.decks += static_cast<int>(written.size());
+  parts_.push_back({purpose, asked_.size(), written.size()});
+  int run = 0;
+  for (Asked& one : written) {
+    if (one.feed_only && !one.feed.empty()) {
+      if (const auto solved = feeds_.find(one.feed); solved != feeds_.end())
+        one.answer = Answer{false, solved->second};
+      else
+        for (std::size_t at = 0; at < asked_.size() && !one.same_as; ++at)
+          if (asked_[at].feed == one.feed && !asked_[at].same_as && !asked_[at].answer) one.same_as = at;
+    }
+    if (!one.answer && !one.same_as) {
+      runs_.push_back(asked_.size());
+      batch_.push_back(one.text);
+      ++run;
+    } else if (frequencies > 0) {
+      --frequencies;
+    }
+    asked_.push_back(std::move(one));
+  }
+  result_.decks += run;
   result_.frequencies += frequencies;
-  batch_.insert(batch_.end(), std::make_move_iterator(written.begin()), std::make_move_iterator(written.end()));
   return std::nullopt;
 }
 
@@ -275,7 +314,6 @@ void Case::ask(Stage was) {
   if (trying())
     if (const auto why_not = ask_search(Purpose::trial, centring_.search))
       give_up_centring(unsimulated(*why_not));
-  answers_.assign(batch_.size(), std::nullopt);
 }
 
 bool Case::give(std::size_t at, std::string output) { return take(at, {false, std::move(output)}); }
@@ -289,25 +327,41 @@ bool Case::fail(std::size_t at, int status, std::string_view standard_error) {
 // trusted.
 bool Case::take(std::size_t at, Answer answer) {
   if (finished()) return false;
-  if (at >= answers_.size()) {
-    stop(format("an answer came for deck %zu, which is not in the batch of %zu (counted from 0)", at, answers_.size()));
+  if (at >= batch_.size()) {
+    stop(format("an answer came for deck %zu, which is not in the batch of %zu (counted from 0)", at, batch_.size()));
     return false;
   }
-  if (answers_[at]) {
+  std::optional<Answer>& held = asked_[runs_[at]].answer;
+  if (held) {
     stop(format("deck %zu of the batch was answered twice", at));
     return false;
   }
-  answers_[at] = std::move(answer);
+  held = std::move(answer);
   return true;
 }
 
 void Case::next() {
   if (finished()) return;
   const Stage was = stage_;
+  share_answers();
   check_answers();
+  keep_feeds();
   read_batch();
   if (finished()) return clear_batch();
   ask(was);
+}
+
+// A deck that asks for a feed another deck of the batch solves takes that
+// deck's answer, its failure too.
+void Case::share_answers() {
+  for (Asked& one : asked_)
+    if (one.same_as) one.answer = asked_[*one.same_as].answer;
+}
+
+void Case::keep_feeds() {
+  if (finished()) return;
+  for (const Asked& one : asked_)
+    if (one.feed_only && !one.feed.empty() && !one.answer->failed) feeds_.try_emplace(one.feed, one.answer->text);
 }
 
 // A deck of the design's own that failed ends the case, whatever the rest
@@ -315,9 +369,9 @@ void Case::next() {
 // deck must be answered; a design tried for F' that failed ends only F'.
 void Case::check_answers() {
   if (auto failed = first_failure(false)) return stop(std::move(*failed));
-  for (std::size_t at = 0; at < answers_.size(); ++at)
-    if (!answers_[at])
-      return stop(format("deck %zu of the batch of %zu (counted from 0) has no answer", at, answers_.size()));
+  for (std::size_t at = 0; at < runs_.size(); ++at)
+    if (!asked_[runs_[at]].answer)
+      return stop(format("deck %zu of the batch of %zu (counted from 0) has no answer", at, runs_.size()));
   if (auto failed = first_failure(true)) give_up_centring(unsimulated(*failed));
 }
 
@@ -325,7 +379,7 @@ std::optional<std::string> Case::first_failure(bool trial) const {
   for (const Part& part : parts_)
     if ((part.purpose == Purpose::trial) == trial)
       for (std::size_t at = part.first; at < part.first + part.count; ++at)
-        if (answers_[at] && answers_[at]->failed) return answers_[at]->text;
+        if (asked_[at].answer && asked_[at].answer->failed) return asked_[at].answer->text;
   return std::nullopt;
 }
 
@@ -362,8 +416,8 @@ void Case::read_batch() {
 std::variant<std::vector<FeedPoint>, std::string> Case::read_sweep(const Part& part) const {
   std::vector<FeedPoint> points;
   for (std::size_t at = part.first; at < part.first + part.count; ++at) {
-    const auto asked = deck_frequencies(batch_[at]);
-    auto read = read_nec_output(answers_[at]->text);
+    const auto asked = deck_frequencies(asked_[at].text);
+    auto read = read_nec_output(asked_[at].answer->text);
     if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
     const auto& frequencies = std::get<std::vector<FrequencyOutput>>(read);
     if (!asked || frequencies.size() != static_cast<std::size_t>(asked->count))
@@ -411,7 +465,7 @@ std::optional<Minimum> Case::take_search(Search& search, const std::vector<FeedP
 std::optional<std::string> Case::read_pattern(const Part& part) {
   FrequencyOutput design;
   for (std::size_t at = part.first; at < part.first + part.count; ++at) {
-    auto read = read_nec_output(answers_[at]->text);
+    auto read = read_nec_output(asked_[at].answer->text);
     if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
     FrequencyOutput& band = std::get<std::vector<FrequencyOutput>>(read).front();
     if (at == part.first) design = std::move(band);
@@ -447,7 +501,7 @@ std::optional<std::string> Case::read_pattern(const Part& part) {
 }
 
 std::optional<std::string> Case::read_azimuth(const Part& part) {
-  auto read = read_nec_output(answers_[part.first]->text);
+  auto read = read_nec_output(asked_[part.first].answer->text);
   if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
   for (const Gain& gain : std::get<std::vector<FrequencyOutput>>(read).front().gains)
     result_.azimuth.emplace_back(gain.phi, gain.total_dbi);
@@ -455,7 +509,7 @@ std::optional<std::string> Case::read_azimuth(const Part& part) {
 }
 
 std::optional<std::string> Case::read_forward_back(const Part& part) {
-  auto read = read_nec_output(answers_[part.first]->text);
+  auto read = read_nec_output(asked_[part.first].answer->text);
   if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
   const FrequencyOutput& there = std::get<std::vector<FrequencyOutput>>(read).front();
   const auto ends = forward_back(there);

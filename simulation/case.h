@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,6 +149,15 @@ class Case {
     bool failed;
     std::string text;
   };
+  // A deck of the parts: run in the batch, or answered by a feed already in
+  // hand (`same_as`, a deck of this batch; or one solved in an earlier batch).
+  struct Asked {
+    std::string text;
+    std::string feed;  // the deck of its feed alone, for a deck of one frequency; else empty
+    bool feed_only;    // it asks for the feed and no pattern
+    std::optional<std::size_t> same_as;
+    std::optional<Answer> answer;
+  };
 
   Case(std::string reason, double design_mhz, const CaseOptions& options);
   static std::optional<Stage> after(Stage from, Event event);
@@ -169,6 +179,8 @@ class Case {
   DeckOptions base_options() const;
 
   void check_answers();
+  void share_answers();
+  void keep_feeds();
   std::optional<std::string> first_failure(bool trial) const;
   void read_batch();
   std::variant<std::vector<FeedPoint>, std::string> read_sweep(const Part& part) const;
@@ -191,8 +203,13 @@ class Case {
   Beam beam_;
   CaseOptions options_;
   std::vector<std::string> batch_;
-  std::vector<Part> parts_;
-  std::vector<std::optional<Answer>> answers_;
+  std::vector<Part> parts_;       // over asked_
+  std::vector<Asked> asked_;
+  std::vector<std::size_t> runs_;  // batch_[at] is asked_[runs_[at]]
+  // The output of each deck of one frequency and no pattern run so far,
+  // by the deck of its feed alone: a window's point on a point swept before
+  // is not solved again.
+  std::map<std::string, std::string> feeds_;
   Result result_;
   Search design_search_;  // while searching
   Centring centring_;     // while trying a design for F'

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "console/char_source.h"
@@ -413,12 +414,50 @@ TEST(Case, OverGroundDecks) {
   EXPECT_NE(hemisphere.find("\nGN 2 0 0 0 20 0.0303\n"), std::string::npos) << hemisphere;
   EXPECT_NE(hemisphere.find(" 10 0.001\n"), std::string::npos) << hemisphere;
   // Over ground each deck of a sweep has one frequency, and the pattern is
-  // the elevation cut alone.
-  EXPECT_EQ(one.batch().size(), 1u + 41u);
+  // the elevation cut alone, whose feed is the sweep's at the design frequency.
+  EXPECT_EQ(one.batch().size(), 1u + 40u);
   EXPECT_NE(hemisphere.find("\nRP 0 91 2 1000 0 0 1 180\n"), std::string::npos) << hemisphere;
   options.height_m = 0.0005;
   Case low = design("14.2", options);
   EXPECT_EQ(low.result().reason.rfind("too low to model", 0), 0u) << low.result().reason;
+}
+
+// Over ground no feed is solved twice: the sweep's point at the design
+// frequency is the elevation cut's, and a window's point on a point swept
+// before is not asked again; every figure is as if each had been run.
+TEST(Case, OverGroundAFeedInHandIsNotSolvedAgain) {
+  CaseOptions options;
+  options.ground = Ground::average;
+  options.height_m = 10;
+  Case one = design("14.2", options);
+  const std::string cut = one.batch().at(0);
+  ASSERT_NE(cut.find("\nRP 0 91 2 "), std::string::npos) << cut;
+  StandIn beam;
+  // The cut's feed and each feed asked alone: the wires and the frequency,
+  // by how often they were asked.
+  const auto feed_of = [](const std::string& deck) {
+    const std::size_t wires = deck.find("\nGW 1 "), fr = deck.find("\nFR 0 1 0 0 ");
+    return deck.substr(wires, deck.find("\nGE ") - wires) + deck.substr(fr, deck.find(' ', fr + 13) - fr);
+  };
+  std::map<std::string, int> feeds{{feed_of(cut), 0}};
+  int decks = 0;
+  while (!one.finished()) {
+    for (std::size_t at = 0; at < one.batch().size(); ++at, ++decks) {
+      const std::string& deck = one.batch()[at];
+      if (deck == cut || (deck.find("\nXQ\n") != std::string::npos && deck.find("\nFR 0 1 0 0 ") != std::string::npos))
+        ++feeds[feed_of(deck)];
+      one.give(at, beam.output(deck));
+    }
+    one.next();
+  }
+  const Result& result = one.result();
+  ASSERT_TRUE(result.done) << result.reason;
+  for (const auto& [feed, asked] : feeds) EXPECT_LE(asked, 1) << feed;
+  EXPECT_EQ(result.decks, decks);
+  ASSERT_EQ(result.sweep.size(), 41u);
+  EXPECT_NEAR(result.sweep[20].mhz, result.design_mhz, 1e-6);
+  EXPECT_EQ(result.sweep[20].resistance, result.feed.resistance);
+  EXPECT_EQ(result.sweep[20].reactance, result.feed.reactance);
 }
 
 // Over ground the take-off angle comes from the elevation cut, and the
