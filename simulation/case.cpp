@@ -174,6 +174,22 @@ DeckOptions deck_options_of(const CaseOptions& options) {
 
 DeckOptions Case::base_options() const { return deck_options_of(options_); }
 
+std::vector<std::string> warm_up_decks() {
+  const Beam beam = std::get<Beam>(beam_of(compute_dimensions(14.2f)));
+  DeckOptions sweep;
+  sweep.segments = 9;
+  sweep.count = 3;
+  sweep.step_percent = 1;
+  DeckOptions pattern = sweep;
+  pattern.count = 1;
+  pattern.pattern = DeckOptions::Pattern::hemisphere;
+  pattern.thetas = 2;
+  std::vector<std::string> decks;
+  for (const DeckOptions& options : {sweep, pattern})
+    decks.push_back(deck(beam, std::get<Geometry>(model(beam, options)), options));
+  return decks;
+}
+
 namespace {
 
 // The deck that asks nec2c for the feed alone at a deck's one frequency:

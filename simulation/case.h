@@ -58,6 +58,13 @@ struct CaseOptions {
 // the same for every deck of the case and for the deck a ham saves.
 DeckOptions deck_options_of(const CaseOptions& options);
 
+// What an engine runs while the page loads, so that a design's first decks
+// find its code already compiled for speed: a beam of few segments, a sweep
+// and a pattern in free space, some 10 ms of nec2c's each when cold. Not
+// over ground: the Sommerfeld integrals cost a deck 70 ms whatever its
+// segments, which a design submitted as the page loads would wait behind.
+std::vector<std::string> warm_up_decks();
+
 // One sweep point against both lines, with the feed.
 struct FeedPoint {
   double mhz, swr50, swr70, resistance, reactance;

@@ -460,6 +460,17 @@ TEST(Case, OverGroundAFeedInHandIsNotSolvedAgain) {
   EXPECT_EQ(result.sweep[20].reactance, result.feed.reactance);
 }
 
+// The engines warm on decks of a few segments that take the paths of a
+// design's decks in free space: a sweep and a pattern.
+TEST(Case, WarmUpDecksTakeEveryPath) {
+  const std::vector<std::string> decks = warm_up_decks();
+  const auto holds = [](const std::string& deck, const char* card) { return deck.find(card) != std::string::npos; };
+  ASSERT_EQ(decks.size(), 2u);
+  for (const std::string& deck : decks) EXPECT_TRUE(holds(deck, "\nGW 1 9 ") && holds(deck, "\nGE 0\n")) << deck;
+  EXPECT_TRUE(holds(decks[0], "\nFR 0 3 ") && holds(decks[0], "\nXQ\n")) << decks[0];
+  EXPECT_TRUE(holds(decks[1], "\nRP 0 2 360 ")) << decks[1];
+}
+
 // Over ground the take-off angle comes from the elevation cut, and the
 // azimuth cut at it is asked for once, in the next batch.
 TEST(Case, OverGroundTakeOffThenItsAzimuth) {
