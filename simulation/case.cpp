@@ -229,7 +229,7 @@ std::optional<std::string> Case::add_part(Purpose purpose, const Beam& beam, con
   for (Asked& one : written) {
     if (one.feed_only && !one.feed.empty()) {
       if (const auto solved = feeds_.find(one.feed); solved != feeds_.end())
-        one.answer = Answer{false, solved->second};
+        one.answer = solved->second;
       else
         for (std::size_t at = 0; at < asked_.size() && !one.same_as; ++at)
           if (asked_[at].feed == one.feed && !asked_[at].same_as && !asked_[at].answer) one.same_as = at;
@@ -332,16 +332,16 @@ void Case::ask(Stage was) {
       give_up_centring(unsimulated(*why_not));
 }
 
-bool Case::give(std::size_t at, std::string output) { return take(at, {false, std::move(output)}); }
+bool Case::give(std::size_t at, std::string output) { return take(at, false, output); }
 
 bool Case::fail(std::size_t at, int status, std::string_view standard_error) {
-  return take(at, {true, nec2c_failed(status, standard_error)});
+  return take(at, true, nec2c_failed(status, standard_error));
 }
 
 // An answer for a deck the batch has not, or a second for one, means its
 // caller has lost track of the batch, and then no figure from it can be
 // trusted.
-bool Case::take(std::size_t at, Answer answer) {
+bool Case::take(std::size_t at, bool failed, std::string_view text) {
   if (finished()) return false;
   if (at >= batch_.size()) {
     stop(format("an answer came for deck %zu, which is not in the batch of %zu (counted from 0)", at, batch_.size()));
@@ -352,7 +352,8 @@ bool Case::take(std::size_t at, Answer answer) {
     stop(format("deck %zu of the batch was answered twice", at));
     return false;
   }
-  held = std::move(answer);
+  if (failed) held = Answer{true, std::string(text), {}};
+  else held = Answer{false, {}, read_nec_output(text)};
   return true;
 }
 
@@ -377,7 +378,7 @@ void Case::share_answers() {
 void Case::keep_feeds() {
   if (finished()) return;
   for (const Asked& one : asked_)
-    if (one.feed_only && !one.feed.empty() && !one.answer->failed) feeds_.try_emplace(one.feed, one.answer->text);
+    if (one.feed_only && !one.feed.empty() && !one.answer->failed) feeds_.try_emplace(one.feed, *one.answer);
 }
 
 // A deck of the design's own that failed ends the case, whatever the rest
@@ -395,7 +396,7 @@ std::optional<std::string> Case::first_failure(bool trial) const {
   for (const Part& part : parts_)
     if ((part.purpose == Purpose::trial) == trial)
       for (std::size_t at = part.first; at < part.first + part.count; ++at)
-        if (asked_[at].answer && asked_[at].answer->failed) return asked_[at].answer->text;
+        if (asked_[at].answer && asked_[at].answer->failed) return asked_[at].answer->why;
   return std::nullopt;
 }
 
@@ -433,8 +434,8 @@ std::variant<std::vector<FeedPoint>, std::string> Case::read_sweep(const Part& p
   std::vector<FeedPoint> points;
   for (std::size_t at = part.first; at < part.first + part.count; ++at) {
     const auto asked = deck_frequencies(asked_[at].text);
-    auto read = read_nec_output(asked_[at].answer->text);
-    if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+    const NecOutput& read = asked_[at].answer->read;
+    if (const auto* why = std::get_if<std::string>(&read)) return *why;
     const auto& frequencies = std::get<std::vector<FrequencyOutput>>(read);
     if (!asked || frequencies.size() != static_cast<std::size_t>(asked->count))
       return std::string("nec2c's output has not the frequencies the deck asks for");
@@ -481,8 +482,8 @@ std::optional<Minimum> Case::take_search(Search& search, const std::vector<FeedP
 std::optional<std::string> Case::read_pattern(const Part& part) {
   FrequencyOutput design;
   for (std::size_t at = part.first; at < part.first + part.count; ++at) {
-    auto read = read_nec_output(asked_[at].answer->text);
-    if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+    NecOutput& read = asked_[at].answer->read;
+    if (const auto* why = std::get_if<std::string>(&read)) return *why;
     FrequencyOutput& band = std::get<std::vector<FrequencyOutput>>(read).front();
     if (at == part.first) design = std::move(band);
     else design.gains.insert(design.gains.end(), band.gains.begin(), band.gains.end());
@@ -517,16 +518,16 @@ std::optional<std::string> Case::read_pattern(const Part& part) {
 }
 
 std::optional<std::string> Case::read_azimuth(const Part& part) {
-  auto read = read_nec_output(asked_[part.first].answer->text);
-  if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+  const NecOutput& read = asked_[part.first].answer->read;
+  if (const auto* why = std::get_if<std::string>(&read)) return *why;
   for (const Gain& gain : std::get<std::vector<FrequencyOutput>>(read).front().gains)
     result_.azimuth.emplace_back(gain.phi, gain.total_dbi);
   return std::nullopt;
 }
 
 std::optional<std::string> Case::read_forward_back(const Part& part) {
-  auto read = read_nec_output(asked_[part.first].answer->text);
-  if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+  const NecOutput& read = asked_[part.first].answer->read;
+  if (const auto* why = std::get_if<std::string>(&read)) return *why;
   const FrequencyOutput& there = std::get<std::vector<FrequencyOutput>>(read).front();
   const auto ends = forward_back(there);
   result_.minimum_feed = *there.feed;

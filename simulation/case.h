@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "simulation/deck.h"
+#include "simulation/nec_output.h"
 #include "simulation/sweep.h"
 
 namespace quentravolis::simulation {
@@ -151,10 +152,12 @@ class Case {
     Purpose purpose;
     std::size_t first, count;
   };
-  // nec2c's answer for one deck: its output file, or why it failed.
+  // nec2c's answer for one deck: its output file read as it came, while
+  // the batch's other decks still run, or why it failed.
   struct Answer {
     bool failed;
-    std::string text;
+    std::string why;
+    NecOutput read;
   };
   // A deck of the parts: run in the batch, or answered by a feed already in
   // hand (`same_as`, a deck of this batch; or one solved in an earlier batch).
@@ -172,7 +175,7 @@ class Case {
   void stop(std::string reason);
   void clear_batch();
   bool trying() const;
-  bool take(std::size_t at, Answer answer);
+  bool take(std::size_t at, bool failed, std::string_view text);
 
   std::optional<std::string> add_part(Purpose purpose, const Beam& beam, const std::vector<DeckOptions>& decks,
                                       int frequencies);
@@ -216,7 +219,7 @@ class Case {
   // The output of each deck of one frequency and no pattern run so far,
   // by the deck of its feed alone: a window's point on a point swept before
   // is not solved again.
-  std::map<std::string, std::string> feeds_;
+  std::map<std::string, Answer> feeds_;
   Result result_;
   Search design_search_;  // while searching
   Centring centring_;     // while trying a design for F'
