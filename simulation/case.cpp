@@ -140,8 +140,7 @@ Case::Case(const Beam& beam, const CaseOptions& options)
   if (!options.centre || !beam.figures) result_.centre_reason = "not asked for";
   if (beam.figures) result_.shown_mhz = std::string(show_number(beam.figures->frequency).view());
   auto why = ask_hemisphere();
-  if (!why) why = ask_sweep(Purpose::sweep, beam_, options_.sweep_from_percent, options_.sweep_step_percent,
-                            options_.sweep_count);
+  if (!why) why = ask_design_sweep();
   if (why) {
     stop(*why);
     return;
@@ -282,23 +281,73 @@ int Case::frequencies_per_deck(int count) const {
   return options_.ground == Ground::free ? free_space_per_deck : 1;
 }
 
-// The decks of a sweep, cut into parts of at most frequencies_per_deck.
-std::optional<std::string> Case::ask_sweep(Purpose purpose, const Beam& beam, double from, double step, int count) {
+// The decks of points [first, end) of a sweep, cut into decks of at most
+// frequencies_per_deck, as the whole sweep is cut. The whole sweep is
+// modelled first, so that its highest frequency is checked.
+std::variant<std::vector<DeckOptions>, std::string> Case::sweep_pieces(const Beam& beam, double from, double step,
+                                                                       int count, int first, int end) const {
   DeckOptions sweep = base_options();
   sweep.step_percent = step;
-  // The whole sweep is modelled first, so that its highest frequency is checked.
   sweep.from_percent = from;
   sweep.count = count;
   const auto whole = model(beam, sweep);
   if (const auto* why = std::get_if<std::string>(&whole)) return *why;
   const int per_deck = frequencies_per_deck(count);
   std::vector<DeckOptions> pieces;
-  for (int first = 0; first < count; first += per_deck) {
-    sweep.from_percent = from + step * first;
-    sweep.count = std::min(per_deck, count - first);
+  for (int at = first; at < end; at += per_deck) {
+    sweep.from_percent = from + step * at;
+    sweep.count = std::min(per_deck, end - at);
     pieces.push_back(sweep);
   }
-  return add_part(purpose, beam, pieces, count);
+  return pieces;
+}
+
+std::optional<std::string> Case::ask_sweep(Purpose purpose, const Beam& beam, double from, double step, int count) {
+  auto pieces = sweep_pieces(beam, from, step, count, 0, count);
+  if (const auto* why = std::get_if<std::string>(&pieces)) return *why;
+  return add_part(purpose, beam, std::get<std::vector<DeckOptions>>(pieces), count);
+}
+
+namespace {
+
+// Over ground the first batch is the cut and the sweep, a deck a point,
+// and the next the azimuth cut and the first window, 6 decks, which would
+// leave half of 12 engines idle. So the sweep's outermost points, the
+// farthest from its minimum, ride with the window: the first batch is then
+// 34 decks, 3 rounds of 12 engines rather than 4, and the second 12. The
+// window is asked from the sweep without them; should they hold its least
+// after all, the search starts again from the whole sweep, as it would
+// have.
+constexpr int ends_below = 4, ends_above = 3;
+
+}  // namespace
+
+bool Case::ends_later() const {
+  return options_.sweep_ends_later && frequencies_per_deck(options_.sweep_count) == 1 &&
+         options_.sweep_step_percent > fine_step_percent &&
+         options_.sweep_count > 3 * (ends_below + ends_above);
+}
+
+std::optional<std::string> Case::ask_design_sweep() {
+  const int count = options_.sweep_count;
+  if (!ends_later())
+    return ask_sweep(Purpose::sweep, beam_, options_.sweep_from_percent, options_.sweep_step_percent, count);
+  auto inner = sweep_pieces(beam_, options_.sweep_from_percent, options_.sweep_step_percent, count, ends_below,
+                            count - ends_above);
+  if (const auto* why = std::get_if<std::string>(&inner)) return *why;
+  return add_part(Purpose::sweep, beam_, std::get<std::vector<DeckOptions>>(inner), count - ends_below - ends_above);
+}
+
+std::optional<std::string> Case::ask_sweep_ends() {
+  const int count = options_.sweep_count;
+  const double from = options_.sweep_from_percent, step = options_.sweep_step_percent;
+  auto below = sweep_pieces(beam_, from, step, count, 0, ends_below);
+  if (const auto* why = std::get_if<std::string>(&below)) return *why;
+  auto above = sweep_pieces(beam_, from, step, count, count - ends_above, count);
+  if (const auto* why = std::get_if<std::string>(&above)) return *why;
+  std::vector<DeckOptions> ends = std::move(std::get<std::vector<DeckOptions>>(below));
+  for (const DeckOptions& piece : std::get<std::vector<DeckOptions>>(above)) ends.push_back(piece);
+  return add_part(Purpose::sweep_ends, beam_, ends, ends_below + ends_above);
 }
 
 std::optional<std::string> Case::ask_search(Purpose purpose, const Search& search) {
@@ -323,7 +372,8 @@ std::optional<std::string> Case::ask_forward_back() {
 void Case::ask(Stage was) {
   clear_batch();
   std::optional<std::string> why;
-  if (stage_ == Stage::searching) why = ask_search(Purpose::search, design_search_);
+  if (was == Stage::sweeping && ends_later()) why = ask_sweep_ends();
+  if (!why && stage_ == Stage::searching) why = ask_search(Purpose::search, design_search_);
   if (!why && was == Stage::sweeping && options_.ground != Ground::free) why = ask_azimuth();
   if (!why && (stage_ == Stage::gaining || stage_ == Stage::gaining_and_centring)) why = ask_forward_back();
   if (why) return stop(*why);
@@ -414,6 +464,9 @@ void Case::read_batch() {
         break;
       case Purpose::sweep:
         read_design_sweep(part);
+        break;
+      case Purpose::sweep_ends:
+        read_sweep_ends(part);
         break;
       case Purpose::search:
         read_window(part);
@@ -551,7 +604,29 @@ void Case::read_design_sweep(const Part& part) {
   move(Event::window_needed);
 }
 
+// The sweep's ends, which came with the first window: the span is the
+// whole sweep's, and so is the window the search goes on from.
+void Case::read_sweep_ends(const Part& part) {
+  auto read = read_sweep(part);
+  if (auto* why = std::get_if<std::string>(&read)) return stop(std::move(*why));
+  auto& ends = std::get<std::vector<FeedPoint>>(read);
+  result_.sweep.insert(result_.sweep.end(), ends.begin(), ends.end());
+  std::sort(result_.sweep.begin(), result_.sweep.end(),
+            [](const FeedPoint& one, const FeedPoint& other) { return one.mhz < other.mhz; });
+  const auto line = against_50(result_.sweep);
+  const Minimum coarse = locate_minimum(line);
+  result_.span = span_below(line, coarse.lowest, swr_limit);
+  const double centre = on_grid(percent_of(coarse.mhz, beam_.design_mhz));
+  if (centre == design_search_.centre_percent) return;
+  design_search_ = Search{beam_, centre, false, 0};
+  window_void_ = true;
+}
+
 void Case::read_window(const Part& part) {
+  if (window_void_) {
+    window_void_ = false;
+    return move(Event::window_needed);
+  }
   auto read = read_sweep(part);
   if (auto* why = std::get_if<std::string>(&read)) return stop(std::move(*why));
   if (const auto minimum = take_search(design_search_, std::get<std::vector<FeedPoint>>(read)))

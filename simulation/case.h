@@ -48,6 +48,10 @@ struct CaseOptions {
   // each frequency costs nec2c some eight times more, one frequency a deck.
   int frequencies_per_deck = 0;
   int thetas_per_deck = 12;
+  // Over ground, a deck a frequency, the sweep's outermost points ride with
+  // the first window rather than the first batch (case.cpp says why); the
+  // figures are the same either way.
+  bool sweep_ends_later = true;
   // The frequency to centre the SWR minimum on, for the design frequency
   // F' that does so (the design frequency itself if none); F' is looked
   // for only for a beam of the program's own figures.
@@ -147,7 +151,7 @@ class Case {
     Search search;
   };
   // Which decks of the batch serve which purpose.
-  enum class Purpose { hemisphere, azimuth, sweep, search, forward_back, trial };
+  enum class Purpose { hemisphere, azimuth, sweep, sweep_ends, search, forward_back, trial };
   struct Part {
     Purpose purpose;
     std::size_t first, count;
@@ -182,6 +186,11 @@ class Case {
   std::optional<std::string> ask_hemisphere();
   std::optional<std::string> ask_azimuth();
   std::optional<std::string> ask_sweep(Purpose purpose, const Beam& beam, double from, double step, int count);
+  std::variant<std::vector<DeckOptions>, std::string> sweep_pieces(const Beam& beam, double from, double step, int count,
+                                                                   int first, int end) const;
+  bool ends_later() const;
+  std::optional<std::string> ask_design_sweep();
+  std::optional<std::string> ask_sweep_ends();
   std::optional<std::string> ask_search(Purpose purpose, const Search& search);
   std::optional<std::string> ask_forward_back();
   void ask(Stage was);
@@ -198,6 +207,7 @@ class Case {
   std::optional<std::string> read_azimuth(const Part& part);
   std::optional<std::string> read_forward_back(const Part& part);
   void read_design_sweep(const Part& part);
+  void read_sweep_ends(const Part& part);
   void read_window(const Part& part);
   void read_trial(const Part& part);
   std::optional<Minimum> take_search(Search& search, const std::vector<FeedPoint>& points) const;
@@ -222,6 +232,7 @@ class Case {
   std::map<std::string, Answer> feeds_;
   Result result_;
   Search design_search_;  // while searching
+  bool window_void_ = false;  // the window of this batch was asked from a sweep without its ends
   Centring centring_;     // while trying a design for F'
 };
 
