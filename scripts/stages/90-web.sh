@@ -33,8 +33,9 @@
 #   over real ground against nec2c on decks the test writes itself, the
 #   height in feet, metres and wavelengths, the heights refused;
 #   the requests' lanes in each engine: every request ends, a superseded
-#   one's decks neither start nor answer once its cancel is heard; and that
-#   each test of several engines refuses to run with none named;
+#   one's decks neither start nor answer once its cancel is heard; that
+#   each test of several engines refuses to run with none named; and that
+#   a WebKit web process ended under a command is named in the failure;
 # and reports the page's size and speed: the simulation with 2 and 12
 # workers against native nec2c on as many processes and against the ideal,
 # and the first design after load against later ones, as figures and ratios
@@ -98,6 +99,7 @@ mkdir -p "$node_dir"
 cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$node_dir/"
 (cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
 node "$node_dir/engine-names-test.mjs"
+case " $engines " in *" webkit "*) node "$node_dir/webkit-ended-test.mjs" ;; esac
 # acorn and eslint-scope, from the same lock, read the page's script for make-page's test.
 node --test "$node_dir/make-page-test.mjs"
 shots=build/web-shots
