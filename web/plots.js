@@ -38,12 +38,8 @@ export function sentences(result) {
   const design = frequencyWords(result.design_mhz);
   const target = frequencyWords(result.target_mhz);
   const { feed, lobe, minimum, span } = result;
-  const offset = (minimum.mhz / result.design_mhz - 1) * 100;
-  // Designed for F′, the minimum is said against the target it was for, on
-  // it where the core says so.
-  const off = (minimum.mhz / result.target_mhz - 1) * 100;
-  const against = target === design ? '' : minimum.on_target ? `, on your ${target}`
-    : `, ${fixed(Math.abs(off), 2)} % ${off > 0 ? 'above' : 'below'} your ${target}`;
+  // Designed for F′, the minimum is said against the target it was for, in the core's words.
+  const against = minimum.against === null ? ` (${minimum.offset})` : `, ${minimum.against}`;
   const below = span ? ` The SWR is below 2 from ${span.low_open ? 'below ' : ''}${mhz(span.low)} to ` +
     `${span.high_open ? 'above ' : ''}${mhz(span.high)} MHz.` : ' The SWR does not fall below 2 within 10 %.';
   const centre = result.centre.text === null
@@ -56,7 +52,7 @@ export function sentences(result) {
       `${result.ground !== 'free' ? ` at the take-off angle, ${lobe.elevation_deg}\u00b0`
         : lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.`,
     minimum: `The lowest SWR, ${fixed(minimum.swr, 2)}, lies at ${mhz(minimum.mhz)} MHz` +
-      `${against || ` (${offset >= 0 ? '+' : '\u2212'}${fixed(Math.abs(offset), 1)} %)`}, with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
+      `${against}, with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
       `and front-to-back ${fixed(minimum.front_back_db, 2)} dB.${below}`,
     centre,
     low: result.height_uncertain
@@ -93,8 +89,9 @@ function pointLabel(px, py, text, placed, [, right, top, bottom]) {
 
 // With `measured` (the yard's reading of an analyser's file: points of MHz,
 // R, X, SWR 50) its SWR is drawn over the simulated one, on an axis wide
-// enough for both.
-export function swrPlot(result, measured = null) {
+// enough for both. With `rig` (the shack's SWR at the rig end through the
+// feed line: points of MHz and SWR 50) that curve is drawn beside the feed's.
+export function swrPlot(result, measured = null, rig = null) {
   const [left, right, top, bottom] = [44, 390, 12, 170];
   const { sweep, minimum, span } = result;
   const seen = measured?.points ?? [];
@@ -120,6 +117,7 @@ export function swrPlot(result, measured = null) {
   parts.push(svg('line', { class: 'design', x1: x(result.design_mhz), x2: x(result.design_mhz), y1: top, y2: bottom }));
   parts.push(svg('path', { class: 'swr70', d: curve(2) }));
   parts.push(svg('path', { class: 'swr50', d: curve(1) }));
+  if (rig) parts.push(svg('path', { class: 'rig', d: rig.map((point, i) => `${i ? 'L' : 'M'}${x(point[0]).toFixed(1)} ${y(point[1]).toFixed(1)}`).join(' ') }));
   parts.push(svg('circle', { class: 'minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
   const placed = [];
   parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `lowest ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, [left, right, top, bottom]));
@@ -128,6 +126,10 @@ export function swrPlot(result, measured = null) {
   parts.push(svg('text', { x: left + 26, y: legend + 4 }, 'SWR, 50 \u03a9'));
   parts.push(svg('line', { class: 'swr70', x1: left + 110, x2: left + 132, y1: legend, y2: legend }));
   parts.push(svg('text', { x: left + 136, y: legend + 4 }, '70 \u03a9'));
+  if (rig) {
+    parts.push(svg('line', { class: 'rig', x1: left + 160, x2: left + 176, y1: legend, y2: legend }));
+    parts.push(svg('text', { x: left + 179, y: legend + 4 }, 'rig'));
+  }
   parts.push(svg('text', { x: x(result.design_mhz) + 4, y: top + 30 }, 'design'));
   if (frequencyWords(result.target_mhz) !== frequencyWords(result.design_mhz)) {
     parts.push(svg('line', { class: 'target', x1: x(result.target_mhz), x2: x(result.target_mhz), y1: top, y2: bottom }));
@@ -142,9 +144,11 @@ export function swrPlot(result, measured = null) {
 // The measured curve (the points the reader chose to draw, web/exports.cpp),
 // its minimum, its span below 2 as a bar on the axis, and its entry in the
 // legend.
-function measuredParts({ points, minimum, span }, x, y, legend, placed, frame) {
+function measuredParts({ points, minimum, span, at_rig: atRig }, x, y, legend, placed, frame) {
   const bottom = frame[3];
   const parts = [svg('path', { class: 'measured', d: points.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[3]).toFixed(1)}`).join(' ') })];
+  // A sweep from the shack, referred to the feed: as taken at the rig too.
+  if (atRig) parts.push(svg('path', { class: 'measured-rig', d: atRig.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[1]).toFixed(1)}`).join(' ') }));
   if (span) parts.push(svg('rect', { class: 'measured-span', x: x(span.low), width: x(span.high) - x(span.low), y: bottom - 5, height: 5 }));
   parts.push(svg('circle', { class: 'measured-minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
   parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `measured ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, frame));
