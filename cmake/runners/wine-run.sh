@@ -23,7 +23,7 @@
 # Debian's wine64 runs without its preloader, so wine reserves the low
 # address space it needs only after the kernel has placed the loader's heap,
 # at a random address in the gigabyte above the loader (0x7d000000). About
-# one start in six thousand put that heap over the page wine keeps at
+# one start in eight thousand put that heap over the page wine keeps at
 # 0x7ffe0000 for the data it shares with every program, and wine ended with
 # status 1 before the program ran, its reason among the messages hidden here.
 # Every wine program therefore starts without address randomisation: the
