@@ -396,7 +396,7 @@ extern "C" __attribute__((export_name("height"))) const char* height() {
   const auto read = simulation::read_height_request(handed());
   if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
   const auto& request = std::get<simulation::HeightRequest>(read);
-  const auto value = simulation::read_height(request.text);
+  const auto value = simulation::read_height(request.text, request.unit);
   const double* number = std::get_if<double>(&value);
   const auto metres = number ? simulation::metres_of_height(*number, request.unit, request.design_mhz) : std::nullopt;
   const auto shown = metres ? simulation::height_in(*metres, request.shown_unit, request.design_mhz) : std::nullopt;

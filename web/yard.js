@@ -164,6 +164,9 @@ export function yardPanel(section, program, panel) {
 
   panel.shown((result, request) => {
     const same = shown && shown.request.typed === request.typed && shown.result.target_mhz === result.target_mhz;
+    // A choice refused (a height mistyped) refuses the simulation only: the
+    // cut list, what was measured and the trim stay for the same design.
+    if (result.choices && shown?.request.typed === request.typed) return;
     if (result.state !== 'done') {
       section.hidden = true;
       shown = null;

@@ -45,9 +45,9 @@ const pick = (tab, name, text) => tab.evaluate((fileName, content, size) => {
   input.files = transfer.files;
   input.dispatchEvent(new Event('change', { bubbles: true }));
 }, name, text ?? '', text === null ? 11 * 1024 * 1024 : 0);
-async function until(tab, test, what, check, seconds = 30) {
+async function until(tab, test, what, check, seconds = 30, ...given) {
   for (let i = 0; i < seconds * 10; i++) {
-    const now = await tab.evaluate(test);
+    const now = await tab.evaluate(test, ...given);
     if (now) return now;
     await sleep(100);
   }
@@ -133,6 +133,32 @@ for (const name of names) {
       check(JSON.stringify([after.simulated, after.trim, after.cut, after.measuredCurve]) === JSON.stringify([now.simulated, now.trim, now.cut, now.measuredCurve]),
         `${what}: refused, but what was shown changed`);
     }
+
+    // A height mistyped refuses the simulation only, in the unit selected:
+    // the cut list, the measured sweep, the trim and the saves stay, and
+    // the height typed again brings the simulation back with the sweep.
+    const heightShown = await tab.evaluate(() => [document.getElementById('height').value, document.getElementById('height-unit').value]);
+    check(heightShown.join(' ') === '33 ft', `the height by default: ${heightShown.join(' ')}`);
+    const yardNow = () => tab.evaluate(() => ({ hidden: document.getElementById('yard').hidden,
+      saves: ['save-nec', 'save-s1p', 'save-csv'].map((id) => document.getElementById(id).disabled) }));
+    const resimulated = async (id, value, what, ending = 'done') => {
+      await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
+      await set(tab, id, value, ['input', 'change']);
+      await until(tab, (end) => document.getElementById('simulated').dataset.state === end &&
+        (end !== 'done' || /stays|changes/.test(document.getElementById('trim').dataset.spacing ?? '')), what, check, 60, ending);
+      return tab.evaluate(state);
+    };
+    const overGround = await resimulated('ground', 'average', 'the design over average ground and its trim');
+    const typo = await resimulated('height', 'ten', 'the height "ten" refused', 'unmodelled');
+    const yardThen = await yardNow();
+    check(typo.simulatedText.includes('\u201cten\u201d is not a number of feet'), `the height "ten": ${typo.simulatedText}`);
+    check(!yardThen.hidden && yardThen.saves.every((disabled) => !disabled) &&
+      JSON.stringify([typo.cut, typo.measured, typo.trimText]) === JSON.stringify([overGround.cut, overGround.measured, overGround.trimText]),
+      `the height "ten" took the yard: ${JSON.stringify([yardThen, typo.measured, typo.trimText])}`);
+    const again = await resimulated('height', '33', 'the height 33 typed again');
+    check(again.measuredCurve && again.measured.minimumMhz === overGround.measured.minimumMhz && again.trim.legCm === overGround.trim.legCm,
+      `the height typed again lost the sweep: ${JSON.stringify([again.measured, again.trim, again.measuredCurve])}`);
+    await resimulated('ground', 'free', 'free space again');
 
     // Version 1.1's .s2p with its noise parameters, a form feed between:
     // read, and the page says what it did not read.
