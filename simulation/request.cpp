@@ -360,7 +360,13 @@ std::variant<YardRequest, std::string> read_yard_request(std::string_view json) 
   request.target_mhz = fields.number("target_mhz");
   request.simulated_mhz = fields.number("simulated_mhz");
   request.trimmed_mhz = fields.number("trimmed_mhz");
+  const auto basis = fields.text("basis");
+  request.target_text = fields.text("target_text");
+  request.margin_text = fields.text("margin_text").value_or("");
+  request.basis_minimum_mhz = fields.number("basis_minimum_mhz");
   if (auto why = fields.fault()) return *why;
+  if (basis && *basis != "printed" && *basis != "target") return "no basis named " + *basis;
+  if (basis == "target") request.basis = YardRequest::Basis::target;
   if (design_mhz) {
     // Only a frequency the program could have read: the cut list is then
     // the one its reading gave.

@@ -13,9 +13,10 @@ namespace {
 
 double metres_of(float feet) { return static_cast<double>(feet) * metres_per_foot; }
 
-CutRow wire(std::string_view name, float feet, double allowance_m) {
+CutRow wire(std::string_view name, float feet, double allowance_m, double margin) {
   const double exact = metres_of(feet);
-  return {name, exact, exact + 2 * allowance_m};
+  const double hung = exact * (1 + margin);
+  return {name, exact, hung, hung + 2 * allowance_m};
 }
 
 // Eighths reduced: 4/8 is 1/2, 2/8 and 6/8 are quarters.
@@ -40,10 +41,11 @@ std::string change_text(double cm) {
 
 }  // namespace
 
-CutList cut_list(const Dimensions& design, double allowance_m) {
-  return {static_cast<double>(design.frequency), wire("leg A", design.lega, allowance_m),
-          wire("leg B", design.lega, allowance_m), wire("director", design.director, allowance_m),
-          {"spacing", metres_of(design.space), metres_of(design.space)}};
+CutList cut_list(const Dimensions& design, double allowance_m, double margin) {
+  const double space = metres_of(design.space);
+  return {static_cast<double>(design.frequency), margin, wire("leg A", design.lega, allowance_m, margin),
+          wire("leg B", design.lega, allowance_m, margin), wire("director", design.director, allowance_m, margin),
+          {"spacing", space, space, space}};
 }
 
 std::string feet_inches(double metres) {
@@ -65,9 +67,9 @@ Trim trim(const CutList& cut, double measured_mhz, double target_mhz) {
   Trim result{};
   result.factor = measured_mhz / target_mhz;
   const double change = result.factor - 1;
-  result.leg_cm = cut.leg_a.exact_m * change * 100;
-  result.director_cm = cut.director.exact_m * change * 100;
-  result.spacing_cm = cut.spacing.exact_m * change * 100;
+  result.leg_cm = cut.leg_a.hung_m * change * 100;
+  result.director_cm = cut.director.hung_m * change * 100;
+  result.spacing_cm = cut.spacing.hung_m * change * 100;
   result.design_mhz = cut.design_mhz * target_mhz / measured_mhz;
   const double percent = change * 100;
   const std::string minimum = joined({"Your minimum is at ", format("%.6g", measured_mhz), " MHz, "});
@@ -109,8 +111,8 @@ std::string_view trimmed(std::string_view text) {
 
 Wires trimmed_beam(const CutList& cut, const Trim& trim, double simulated_mhz, double measured_mhz) {
   const double built = simulated_mhz / measured_mhz;
-  return {cut.leg_a.exact_m * built + trim.leg_cm / 100, cut.director.exact_m * built + trim.director_cm / 100,
-          cut.spacing.exact_m * built};
+  return {cut.leg_a.hung_m * built + trim.leg_cm / 100, cut.director.hung_m * built + trim.director_cm / 100,
+          cut.spacing.hung_m * built};
 }
 
 std::string checking_words(const Trim& trim) { return joined({trim.advice, " Simulating the trimmed beam\u2026"}); }
@@ -168,6 +170,33 @@ std::variant<Allowance, std::string> read_allowance(std::string_view typed, Allo
   constexpr double cm_per_inch = 2.54;
   const double in_shown = shown == AllowanceUnit::cm ? *value * cm_per_inch : *value / cm_per_inch;
   return Allowance{metres, shortest_text(std::strtod(format("%.1f", in_shown).c_str(), nullptr))};
+}
+
+constexpr double most_margin_percent = 5;
+
+std::variant<double, std::string> read_margin(std::string_view typed) {
+  const std::string_view text = trimmed(typed);
+  const auto value = text.empty() ? std::optional<double>(0) : plain_decimal_number(text);
+  if (!value || !std::isfinite(*value)) return joined({"the margin \u201c", quoted_words(text), "\u201d is not a number of per cent"});
+  if (!(*value >= 0 && *value <= most_margin_percent)) return std::string("the margin must be from 0 to 5 %");
+  return *value;
+}
+
+double expected_minimum(const CutList& cut, double basis_minimum_mhz) { return basis_minimum_mhz / (1 + cut.margin); }
+
+std::string cut_list_words(const CutList& cut, const CutWords& words) {
+  const std::string target = frequency_words(words.target_mhz);
+  const std::string design = frequency_words(cut.design_mhz);
+  const std::string basis =
+      words.centring ? joined({"Cut from the design for ", design, " MHz, which the simulation finds centres the SWR minimum on your ",
+                               target, " MHz"})
+      : words.waiting ? joined({"The program's printed lengths for ", design, " MHz, until the simulation finds the design that centres the "
+                                "SWR minimum on your ", target, " MHz; its lengths follow"})
+                      : joined({"Cut from the program's printed lengths for ", design, " MHz"});
+  const std::string margin = cut.margin > 0 ? joined({", every wire ", significant_text(cut.margin * 100, 6), " % long (not the spacing)"}) : "";
+  if (words.waiting || !(words.basis_minimum_mhz > 0)) return joined({basis, margin, "."});
+  return joined({basis, margin, ": expect the lowest SWR near ", three_digits(expected_minimum(cut, words.basis_minimum_mhz)),
+                 " MHz; then trim."});
 }
 
 }  // namespace quentravolis::simulation

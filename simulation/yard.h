@@ -19,17 +19,21 @@ constexpr double metres_per_inch = 0.0254;
 // The wire an insulator's loop takes at one end of a wire: about 6 in.
 constexpr double usual_allowance_m = 6 * metres_per_inch;
 
-// One wire, or the spacing: the length from the design's exact figure and
-// the length to cut, which for a wire adds an allowance at both its ends (a
-// leg's are at the centre insulator and at its outer end).
+// One wire, or the spacing: the length of the design the list is cut
+// from, the length hung between the insulators (a wire's made longer by the
+// margin, so that the beam needs only shortening; the spacing as it is),
+// and the length to cut, which for a wire adds an allowance at both its ends
+// (a leg's are at the centre insulator and at its outer end).
 struct CutRow {
   std::string_view name;
   double exact_m;
+  double hung_m;
   double cut_m;
 };
 
 struct CutList {
   double design_mhz;
+  double margin;  // a fraction: 0.02 cuts every wire 2 % long
   CutRow leg_a;
   CutRow leg_b;
   CutRow director;
@@ -38,8 +42,29 @@ struct CutList {
 };
 
 // The design's exact single-precision figures in feet, in metres in double
-// (an exact product with 0.3048 up to the double's last bit).
-CutList cut_list(const Dimensions& design, double allowance_m = usual_allowance_m);
+// (an exact product with 0.3048 up to the double's last bit); every wire
+// `margin` long (a fraction), the spacing never.
+CutList cut_list(const Dimensions& design, double allowance_m = usual_allowance_m, double margin = 0);
+
+// The margin typed, in per cent, 0 to 5 (nothing typed is none); or why it
+// is refused. More than 5 % leaves more to trim than the loops hold.
+std::variant<double, std::string> read_margin(std::string_view typed);
+
+// The sentence under the cut list. `target_mhz`: the frequency wanted;
+// `centring`: the cut list is of the design that centres the minimum on it
+// (F′) rather than of the printed lengths; `waiting`: F′ is asked for but
+// not yet known, and the printed lengths stand in; `basis_minimum_mhz`:
+// where the simulation puts the basis design's minimum, 0 when unknown.
+struct CutWords {
+  double target_mhz;
+  bool centring;
+  bool waiting;
+  double basis_minimum_mhz;
+};
+std::string cut_list_words(const CutList& cut, const CutWords& words);
+// Where the first sweep of a beam cut so should find its minimum: the basis
+// design's, moved down by the margin.
+double expected_minimum(const CutList& cut, double basis_minimum_mhz);
 
 // A length in feet and inches to the nearest eighth of an inch, the eighths
 // reduced and carried into inches and feet: "16 ft 5 3/4 in", "7 7/8 in".
@@ -49,8 +74,8 @@ std::string metres_text(double metres);
 
 // What to change so that the SWR minimum measured at `measured_mhz` moves to
 // `target_mhz`. Every length scales with the wavelength, so the wires as
-// hung, the exact lengths, are multiplied by measured / target: a minimum
-// above the target means wires too short.
+// hung, as the cut list cut them (margin and all), are multiplied by
+// measured / target: a minimum above the target means wires too short.
 struct Trim {
   double factor;
   double leg_cm;       // each leg, at its outer end; negative shortens

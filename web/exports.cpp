@@ -13,7 +13,8 @@
 //   case_next()              the next step, once every deck is given
 //   saved_deck()             the held design's NEC-2 deck, as simulated
 //   saved_s1p()              the held design's sweep as a Touchstone .s1p
-//   cut_list(), trim()       {typed, allowance_m[, measured_mhz, target_mhz]}; a cut
+//   cut_list(), trim()       {typed, allowance_m[, basis, target_text, margin_text,
+//                            basis_minimum_mhz, measured_mhz, target_mhz]}; a cut
 //                            list of {design_mhz, allowance_m} too
 //   file_size(bytes)         whether a file of that name and size is to be read
 //   measured(target_mhz)     an analyser's Touchstone file handed in, read, its points
@@ -113,26 +114,52 @@ std::optional<Dimensions> buildable(const Outcome<Dimensions>& figures) {
 
 void write_row(simulation::JsonWriter& json, const simulation::CutRow& row, const char* wire) {
   json.object().key("wire").text(wire).key("name").text(row.name);
-  json.field("length_m", row.exact_m).field("cut_m", row.cut_m);
+  json.field("length_m", row.exact_m).field("hung_m", row.hung_m).field("cut_m", row.cut_m);
   json.key("length_text").text(simulation::feet_inches(row.exact_m) + " · " + simulation::metres_text(row.exact_m));
   json.key("cut_text").text(simulation::feet_inches(row.cut_m) + " · " + simulation::metres_text(row.cut_m));
   json.end_object();
 }
 
-// {"state":"done","design_mhz":..,"rows":[{"wire":"leg-a",...},...]}, or refused.
-void write_cut_list(simulation::JsonWriter& json, const std::optional<Dimensions>& design, double allowance_m) {
+// The cut list a request asks for: of the design that centres the minimum
+// on the target once its text is known (basis target), else of the printed
+// lengths of the typed text (or of `design_mhz` as a cut list read it); the
+// margin read; and the words under it. Or why there is none.
+struct Cut {
+  simulation::CutList list;
+  bool centring;
+  std::string words;
+};
+std::variant<Cut, std::string> cut_of(const simulation::YardRequest& request, const Outcome<Dimensions>& printed) {
+  const auto margin = simulation::read_margin(request.margin_text);
+  if (const auto* why = std::get_if<std::string>(&margin)) return *why;
+  if (!(request.allowance_m >= 0)) return std::string("the allowance must be 0 or more");
+  const bool wanted = request.basis == simulation::YardRequest::Basis::target;
+  const bool centring = wanted && request.target_text.has_value();
+  const auto design = buildable(centring ? figures_of(*request.target_text) : printed);
+  if (!design) return std::string(centring ? "no design centres the minimum on the target" : "no design to cut");
+  const simulation::CutList list = simulation::cut_list(*design, request.allowance_m, std::get<double>(margin) / 100);
+  const double target = request.target_mhz.value_or(list.design_mhz);
+  const std::string words = simulation::cut_list_words(
+      list, {target, centring, wanted && !centring, request.basis_minimum_mhz.value_or(0)});
+  return Cut{list, centring, words};
+}
+
+// {"state":"done","design_mhz":..,"basis","margin_percent","words","rows":[{"wire":"leg-a",...},...]}, or refused.
+void write_cut_list(simulation::JsonWriter& json, const simulation::YardRequest& request, const Outcome<Dimensions>& printed) {
   json.object();
-  if (!design || !(allowance_m >= 0)) {
-    json.key("state").text("refused").key("reason").text(design ? "the allowance must be 0 or more" : "no design to cut");
-    json.end_object();
+  const auto made = cut_of(request, printed);
+  if (const auto* why = std::get_if<std::string>(&made)) {
+    json.key("state").text("refused").key("reason").text(*why).end_object();
     return;
   }
-  const simulation::CutList cut = simulation::cut_list(*design, allowance_m);
-  json.key("state").text("done").field("design_mhz", cut.design_mhz).key("rows").list();
-  write_row(json, cut.leg_a, "leg-a");
-  write_row(json, cut.leg_b, "leg-b");
-  write_row(json, cut.director, "director");
-  write_row(json, cut.spacing, "spacing");
+  const Cut& cut = std::get<Cut>(made);
+  json.key("state").text("done").field("design_mhz", cut.list.design_mhz);
+  json.key("basis").text(cut.centring ? "target" : "printed").field("margin_percent", cut.list.margin * 100);
+  json.key("words").text(cut.words).key("rows").list();
+  write_row(json, cut.list.leg_a, "leg-a");
+  write_row(json, cut.list.leg_b, "leg-b");
+  write_row(json, cut.list.director, "director");
+  write_row(json, cut.list.spacing, "spacing");
   json.end_list().end_object();
 }
 
@@ -198,7 +225,7 @@ extern "C" __attribute__((export_name("design"))) const char* design() {
     else json.null();
   }
   json.key("cut_list");
-  write_cut_list(json, buildable(figures), request.allowance_m);
+  write_cut_list(json, request, figures);
   return answer(json.end_object().written());
 }
 
@@ -271,7 +298,7 @@ extern "C" __attribute__((export_name("cut_list"))) const char* cut_list() {
   const auto& request = std::get<simulation::YardRequest>(read);
   const auto figures = request.design_mhz ? quentravolis::compute_dimensions(*request.design_mhz) : figures_of(request.typed);
   simulation::JsonWriter json;
-  write_cut_list(json, buildable(figures), request.allowance_m);
+  write_cut_list(json, request, figures);
   return answer(json.written());
 }
 
@@ -282,11 +309,11 @@ extern "C" __attribute__((export_name("trim"))) const char* trim() {
   const auto read = simulation::read_yard_request(handed());
   if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
   const auto& request = std::get<simulation::YardRequest>(read);
-  const auto design = buildable(figures_of(request.typed));
-  if (!design) return refused("no design to trim");
+  const auto made = cut_of(request, figures_of(request.typed));
+  if (const auto* why = std::get_if<std::string>(&made)) return refused(*why);
   const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
   if (!(measured_mhz > 0 && target_mhz > 0)) return refused("the measured and the wanted frequency must be more than 0 MHz");
-  const simulation::CutList cut = simulation::cut_list(*design, request.allowance_m);
+  const simulation::CutList& cut = std::get<Cut>(made).list;
   const simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz);
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("factor", trim.factor).field("leg_cm", trim.leg_cm);
@@ -440,13 +467,13 @@ extern "C" __attribute__((export_name("spacing"))) const char* spacing() {
   const auto read = simulation::read_yard_request(handed());
   if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
   const auto& request = std::get<simulation::YardRequest>(read);
-  const auto design = buildable(figures_of(request.typed));
-  if (!design) return refused("no design to trim");
+  const auto made = cut_of(request, figures_of(request.typed));
+  if (const auto* why = std::get_if<std::string>(&made)) return refused(*why);
   const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
   const double trimmed_mhz = request.trimmed_mhz.value_or(0);
   if (!(measured_mhz > 0 && target_mhz > 0 && trimmed_mhz > 0))
     return refused("the measured, the wanted and the trimmed frequency must be more than 0 MHz");
-  const simulation::Trim trim = simulation::trim(simulation::cut_list(*design, request.allowance_m), measured_mhz, target_mhz);
+  const simulation::Trim trim = simulation::trim(std::get<Cut>(made).list, measured_mhz, target_mhz);
   const simulation::SpacingVerdict verdict = simulation::spacing_verdict(trim, trimmed_mhz, target_mhz);
   simulation::JsonWriter json;
   json.object().key("state").text("done").key("stays").boolean(verdict.stays).field("off_percent", verdict.off_percent);

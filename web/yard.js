@@ -19,7 +19,14 @@ export function yardPanel(section, program, panel) {
   const allowance = element('input', { id: 'allowance', inputmode: 'decimal', value: '6', autocomplete: 'off' });
   const unit = element('select', { id: 'allowance-unit' });
   unit.append(element('option', { value: 'in' }, 'in'), element('option', { value: 'cm' }, 'cm'));
+  // What the wires are cut from, and how much longer: a beam cut long
+  // needs only shortening once swept.
+  const basis = element('select', { id: 'cut-basis' });
+  basis.append(element('option', { value: 'target' }, 'the design centred on the target'),
+    element('option', { value: 'printed' }, 'the program\u2019s printed lengths'));
+  const cutLong = element('input', { id: 'cut-long', inputmode: 'decimal', value: '2', autocomplete: 'off' });
   const cutlist = element('table', { id: 'cutlist' });
+  const cutWords = element('p', { id: 'cut-words', 'aria-live': 'polite' });
   const file = element('input', { id: 'measured-file', type: 'file', accept: '.s1p,.s2p,.snp,.txt' });
   const reading = element('input', { id: 'measured-mhz', inputmode: 'decimal', autocomplete: 'off' });
   const measuredWords = element('p', { id: 'measured', 'aria-live': 'polite' });
@@ -30,7 +37,8 @@ export function yardPanel(section, program, panel) {
     return label;
   };
   section.replaceChildren(element('h2', {}, 'The cut list'),
-    labelled('Allowance for each insulator\u2019s loop', allowance), unit, cutlist,
+    labelled('Allowance for each insulator\u2019s loop', allowance), unit, labelled('Cut from', basis),
+    labelled('Every wire longer by, in per cent (0 to 5)', cutLong), cutlist, cutWords,
     element('h2', {}, 'Measured'), labelled('The analyser\u2019s Touchstone file (.s1p, .s2p)', file),
     labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, trimWords);
   unit.setAttribute('aria-label', 'Unit of the allowance');
@@ -60,18 +68,31 @@ export function yardPanel(section, program, panel) {
   // The cut list the design's own reading gave, kept so that another
   // allowance asks by the frequency it read, never reading the text again.
   let designedCut = null;  // { typed, metres, cut }
+  // What the cut list is cut from, as the core is asked it: the design
+  // that centres the minimum on the target once the simulation has found
+  // it (its text), the margin typed, where the basis design's minimum lies.
+  const cutFields = () => {
+    const { result } = shown;
+    const centred = basis.value === 'target' && result.centre.text !== null;
+    return { basis: basis.value, margin_text: cutLong.value, target_mhz: result.target_mhz,
+      ...(centred ? { target_text: result.centre.text } : {}),
+      basis_minimum_mhz: centred ? result.centre.minimum_mhz : result.minimum.mhz };
+  };
   const cutFor = (typed, metres) => {
-    if (designedCut?.typed === typed && designedCut.metres === metres) return designedCut.cut;
     const read = designedCut?.typed === typed && designedCut.cut.state === 'done' ? { design_mhz: designedCut.cut.design_mhz } : { typed };
-    designedCut = { typed, metres, cut: ask(yard, 'cut_list', { ...read, allowance_m: metres }) };
-    return designedCut.cut;
+    return ask(yard, 'cut_list', { ...read, allowance_m: metres, ...cutFields() });
   };
 
   function showCutList() {
     const metres = allowanceMetres();
     if (metres === null) return;
     const cut = cutFor(shown.request.typed, metres);
-    if (cut.state !== 'done') return;
+    if (cut.state !== 'done') {
+      cutWords.textContent = `Not cut: ${cut.reason}.`;
+      return;
+    }
+    Object.assign(cutlist.dataset, { basis: cut.basis, cutLongPercent: cut.margin_percent });
+    cutWords.textContent = cut.words;
     const head = '<caption>Wires for the design shown, with the allowance at both ends of each wire</caption>' +
       '<tr><th scope="col">Wire</th><th scope="col">Length</th><th scope="col">Cut to</th></tr>';
     cutlist.innerHTML = head + cut.rows.map(() => '<tr><th scope="row"></th><td></td><td></td></tr>').join('');
@@ -81,6 +102,26 @@ export function yardPanel(section, program, panel) {
       const cells = [row.name, row.length_text, row.wire === 'spacing' ? `${row.cut_text} (as it is)` : row.cut_text];
       cells.forEach((words, i) => { line.cells[i].textContent = words.replaceAll(' ', '\u00a0').replace('\u00a0\u00b7\u00a0', ' \u00b7 '); });
     });
+  }
+
+  // The beam as this cut list hangs it, simulated once for each cut: its
+  // minimum is what the trim models the beam as built by. The printed
+  // lengths with no margin are the design the panel simulated.
+  let hung = null;  // { key, minimum: Promise of MHz or null }
+  function hungMinimum(trimming) {
+    const { result, request } = shown;
+    const cut = cutFor(request.typed, trimming.allowance_m);
+    if (cut.state !== 'done') return Promise.resolve(null);
+    if (cut.basis === 'printed' && cut.margin_percent === 0) return Promise.resolve(result.minimum.mhz);
+    const length = (wire) => cut.rows.find((row) => row.wire === wire).hung_m;
+    const wires = { leg_m: length('leg-a'), director_m: length('director'), spacing_m: length('spacing') };
+    const key = JSON.stringify([request, wires]);
+    if (hung?.key !== key) {
+      // Its own lane: a newer trim of the same cut waits for the same answer.
+      hung = { key, minimum: panel.check({ ...request, wires, design_mhz: cut.design_mhz, centre: false })
+        .then((simulated) => (simulated.state === 'done' ? simulated.minimum.mhz : null)) };
+    }
+    return hung.minimum;
   }
 
   function refuse(reason) {
@@ -135,12 +176,12 @@ export function yardPanel(section, program, panel) {
   // built from the cut list's simulated minimum and the measured one, and
   // trims its wires; the page simulates that beam and hands the core its
   // minimum.
-  function trim() {
+  async function trim() {
     const { result, request } = shown;
-    // The trim is of the exact lengths: an allowance refused leaves it be.
+    // The trim is of the lengths as hung: an allowance refused leaves it be.
     const trimming = { typed: request.typed, allowance_m: allowanceMetres() ?? 0, measured_mhz: measuredMhz,
-      target_mhz: result.target_mhz };
-    const done = ask(yard, 'trim', { ...trimming, simulated_mhz: result.minimum.mhz });
+      target_mhz: result.target_mhz, ...cutFields() };
+    const done = ask(yard, 'trim', trimming);
     for (const name of Object.keys(trimWords.dataset)) delete trimWords.dataset[name];
     if (done.state !== 'done') { trimWords.textContent = ''; return; }
     Object.assign(trimWords.dataset, { factor: done.factor, legCm: cm(done.leg_cm), directorCm: cm(done.director_cm),
@@ -148,7 +189,16 @@ export function yardPanel(section, program, panel) {
     trimWords.textContent = done.checking;
     checking = anew(checking, 'a newer trim');
     const asked = shown;
-    panel.check({ ...request, wires: done.wires, design_mhz: result.design_mhz, centre: false }, checking.signal).then((trimmed) => {
+    const { signal } = checking;
+    const simulatedMhz = await hungMinimum(trimming);
+    if (signal.aborted || asked !== shown) return;
+    if (simulatedMhz === null) {
+      trimWords.dataset.spacing = 'unmodelled';
+      trimWords.textContent = `${done.advice} The beam as cut could not be simulated.`;
+      return;
+    }
+    const { wires } = ask(yard, 'trim', { ...trimming, simulated_mhz: simulatedMhz });
+    panel.check({ ...request, wires, design_mhz: result.design_mhz, centre: false }, signal).then((trimmed) => {
       if (trimmed.state === 'cancelled' || asked !== shown) return;
       if (trimmed.state !== 'done') {
         trimWords.dataset.spacing = 'unmodelled';
@@ -191,6 +241,14 @@ export function yardPanel(section, program, panel) {
     }
   });
   allowance.addEventListener('input', () => { if (shown) showCutList(); });
+  // Another basis or margin cuts another beam: the trim follows it.
+  for (const control of [basis, cutLong]) {
+    control.addEventListener(control === basis ? 'change' : 'input', () => {
+      if (!shown) return;
+      showCutList();
+      if (measuredMhz !== null) trim();
+    });
+  }
   unit.addEventListener('change', () => {
     // The same allowance in the unit chosen, as typed in the one before.
     const read = allowanceRead(unit.value, unit.value === 'cm' ? 'in' : 'cm');

@@ -77,6 +77,34 @@ for (const name of names) {
     await tab.press('Enter');
     await until(tab, () => document.getElementById('simulated')?.dataset.state === 'done', 'the simulation of 14.2', check);
     let now = await tab.evaluate(state);
+    // The default cut list: the design the simulation centres on 14.2 (F′),
+    // every wire 2 % long, the spacing as designed; built so and swept on
+    // this test's own deck by native nec2c, its minimum lies 1.5 to 2.5 %
+    // below the target, as the sentence says, and the trim puts it within 0.1 %.
+    const centred = yard.wiresOf(now.simulated.centreMhz);
+    const cutShown = await tab.evaluate(() => ({ ...document.getElementById('cutlist').dataset, words: document.getElementById('cut-words').textContent,
+      basis: document.getElementById('cut-basis').value, margin: document.getElementById('cut-long').value }));
+    check(cutShown.basis === 'target' && cutShown.margin === '2' && cutShown.cutLongPercent === '2' && now.cut[0].lengthM === centred.leg_m.toFixed(4) &&
+      now.cut[0].cutM === (centred.leg_m * 1.02 + 2 * 0.1524).toFixed(4) && now.cut[2].cutM === (centred.director_m * 1.02 + 2 * 0.1524).toFixed(4) &&
+      now.cut[3].cutM === centred.spacing_m.toFixed(4) && /expect the lowest SWR near 13\.9 MHz; then trim\.$/.test(cutShown.words),
+      `the default cut list: ${JSON.stringify(cutShown)}, ${JSON.stringify(now.cut.map((row) => [row.lengthM, row.cutM]))}, F\u2032 ${now.simulated.centreMhz}`);
+    const hungWires = { leg_m: centred.leg_m * 1.02, director_m: centred.director_m * 1.02, spacing_m: centred.spacing_m };
+    await pick(tab, 'as-cut.s1p', touchstone(nativeSweep(hungWires, 14.2), dialect[name]));
+    await until(tab, () => /stays|changes|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? '') ||
+      document.getElementById('measured').dataset.state === 'refused', 'the sweep of the beam as cut, and its trim', check);
+    now = await tab.evaluate(state);
+    const asCut = Number(now.measured.minimumMhz);
+    const trimmedAsCut = nativeMinimum({ leg_m: hungWires.leg_m + Number(now.trim.legCm) / 100,
+      director_m: hungWires.director_m + Number(now.trim.directorCm) / 100, spacing_m: hungWires.spacing_m }, 14.2);
+    check((1 - asCut / 14.2) * 100 >= 1.5 && (1 - asCut / 14.2) * 100 <= 2.5 && now.trimText.includes('shorten each leg'),
+      `the beam as cut: its minimum at ${asCut} MHz, ${((asCut / 14.2 - 1) * 100).toFixed(2)} %: ${now.trimText}`);
+    check(Math.abs(trimmedAsCut / 14.2 - 1) < 0.001, `the beam as cut, trimmed: native nec2c's minimum at ${trimmedAsCut} MHz`);
+    console.log(`yard browser: ${name}: the default cut list (F\u2032 ${now.simulated.centreMhz}, 2 %): swept at ${asCut.toFixed(4)} MHz ` +
+      `(${((asCut / 14.2 - 1) * 100).toFixed(2)} %), trimmed ${trimmedAsCut.toFixed(4)} MHz (${((trimmedAsCut / 14.2 - 1) * 100).toFixed(3)} %) by native nec2c`);
+    // The printed lengths with no margin, as the rest of this test cuts them.
+    await set(tab, 'cut-basis', 'printed', ['change']);
+    await set(tab, 'cut-long', '0', ['input']);
+    now = await tab.evaluate(state);
     check(now.cut.map((row) => row.wire).join() === 'leg-a,leg-b,director,spacing', `the cut list's rows: ${now.cut.map((row) => row.wire)}`);
     const leg = now.cut[0];
     check(leg.lengthM === '5.0228' && leg.cutM === '5.3276' && /16\sft\s5\s3\/4\sin/.test(leg.text) && /5\.023\sm/.test(leg.text),
@@ -325,18 +353,30 @@ function impedances(output) {
     .map((row) => ({ r: Number(row[2]), x: Number(row[3]) }));
 }
 function impedanceAt(output, index) { return impedances(output)[index] ?? null; }
+// The deck of this test's own for `wires` in free space, 2 mm copper, swept
+// ±10 % of `mhz` in steps of 0.1 %, run by native nec2c: its first frequency,
+// its step, and the impedance at each.
+function nativeRun({ leg_m, director_m, spacing_m }, mhz) {
+  const directorSegments = 2 * Math.round((51 * director_m / (2 * leg_m) - 1) / 2) + 1;
+  const [first, step] = [mhz * 0.9, mhz * 0.001];
+  writeFileSync(join(work, 'own.nec'), ['CM beam', 'CE', `GW 1 51 0 ${-leg_m} 0 0 ${leg_m} 0 0.001`,
+    `GW 2 ${directorSegments} ${spacing_m} ${-director_m / 2} 0 ${spacing_m} ${director_m / 2} 0 0.001`, 'GE 0',
+    'LD 5 0 0 0 5.8e7', 'EX 0 1 26 0 1 0', `FR 0 201 0 0 ${first} ${step}`, 'XQ', 'EN', ''].join('\n'));
+  execFileSync('nec2c', [`-i${join(work, 'own.nec')}`, `-o${join(work, 'own.out')}`]);
+  return { first, step, feed: impedances(readFileSync(join(work, 'own.out'), 'latin1')) };
+}
+// Its sweep as points [MHz, R, X], for an analyser's file.
+function nativeSweep(wires, mhz) {
+  const { first, step, feed } = nativeRun(wires, mhz);
+  return feed.map(({ r, x }, i) => [first + step * i, r, x]);
+}
 // The SWR minimum against 50 ohms of `wires` in free space, 2 mm copper, by
 // native nec2c on a deck of this test's own (ground-test.mjs's, swept ±10 %
 // in steps of 0.1 % of `mhz`): the lowest point and the vertex of the
 // parabola through it and its neighbours in |Γ|².
-function nativeMinimum({ leg_m, director_m, spacing_m }, mhz) {
-  const directorSegments = 2 * Math.round((51 * director_m / (2 * leg_m) - 1) / 2) + 1;
-  const [first, step] = [mhz * 0.9, mhz * 0.001];
-  writeFileSync(join(work, 'trimmed.nec'), ['CM trimmed beam', 'CE', `GW 1 51 0 ${-leg_m} 0 0 ${leg_m} 0 0.001`,
-    `GW 2 ${directorSegments} ${spacing_m} ${-director_m / 2} 0 ${spacing_m} ${director_m / 2} 0 0.001`, 'GE 0',
-    'LD 5 0 0 0 5.8e7', 'EX 0 1 26 0 1 0', `FR 0 201 0 0 ${first} ${step}`, 'XQ', 'EN', ''].join('\n'));
-  execFileSync('nec2c', [`-i${join(work, 'trimmed.nec')}`, `-o${join(work, 'trimmed.out')}`]);
-  const reflected = impedances(readFileSync(join(work, 'trimmed.out'), 'latin1')).map(({ r, x }) => ((r - 50) ** 2 + x * x) / ((r + 50) ** 2 + x * x));
+function nativeMinimum(wires, mhz) {
+  const { first, step, feed } = nativeRun(wires, mhz);
+  const reflected = feed.map(({ r, x }) => ((r - 50) ** 2 + x * x) / ((r + 50) ** 2 + x * x));
   const at = reflected.indexOf(Math.min(...reflected));
   const [a, b, c] = reflected.slice(at - 1, at + 2);
   return first + step * (at + (a - c) / (2 * (a - 2 * b + c)));

@@ -38,6 +38,29 @@ for (const [typed, undrawn] of [['14.2', null], ['-14.2', 'Negative lengths cann
   ['100000', 'The lengths are too small to draw:'], ['3e-36', 'The lengths are too large to draw:']])
   assert.equal(ask(exports, 'design', { typed }).undrawn, undrawn, typed);
 assert.equal(ask(exports, 'cut_list', { typed: '0', allowance_m: 0.1524 }).state, 'refused');
+// Cut from F′ once its text is known, every wire 2 % long on top of the
+// allowances, the spacing as designed; before it, the printed lengths.
+const fromTarget = { typed: '14.2', allowance_m: 0.1524, basis: 'target', margin_text: '2', target_mhz: 14.2 };
+const waiting = ask(exports, 'cut_list', fromTarget);
+assert.equal(waiting.basis, 'printed');
+assert.deepEqual(waiting.rows.map((row) => row.length_m), ask(exports, 'cut_list', { typed: '14.2' }).rows.map((row) => row.length_m));
+assert.match(waiting.words, /until the simulation finds the design that centres the SWR minimum on your 14\.2 MHz; its lengths follow/);
+const centredCut = ask(exports, 'cut_list', { ...fromTarget, target_text: '13.7473', basis_minimum_mhz: 14.2019 });
+const centredRows = ask(exports, 'cut_list', { typed: '13.7473' }).rows;
+assert.equal(centredCut.basis, 'target');
+assert.equal(centredCut.margin_percent, 2);
+centredCut.rows.forEach((row, i) => {
+  assert.equal(row.length_m, centredRows[i].length_m, row.wire);
+  assert.equal(row.cut_m, row.wire === 'spacing' ? row.length_m : row.length_m * 1.02 + 2 * 0.1524, row.wire);
+});
+assert.match(centredCut.words, /expect the lowest SWR near 13\.9 MHz; then trim\.$/);
+// The trim is of the wires as this cut list hung them.
+const asCut = ask(exports, 'trim', { ...fromTarget, target_text: '13.7473', measured_mhz: 13.9313 });
+assert.ok(Math.abs(asCut.leg_cm - centredCut.rows[0].hung_m * (13.9313 / 14.2 - 1) * 100) < 1e-9, asCut.leg_cm);
+for (const [fields, reason] of [[{ margin_text: '6' }, 'the margin must be from 0 to 5 %'], [{ basis: 'bought' }, 'no basis named bought'],
+  [{ margin_text: 2 }, 'margin_text must be a string']]) {
+  assert.deepEqual(ask(exports, 'cut_list', { ...fromTarget, ...fields }), { state: 'refused', reason }, JSON.stringify(fields));
+}
 
 // Refused by the field's name, not passed over.
 for (const [request, reason] of [[{ typed: '14.2', allowance_in: 6 }, 'no field named allowance_in in the request'],
