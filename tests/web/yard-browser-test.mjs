@@ -264,6 +264,12 @@ for (const name of names) {
     now = await tab.evaluate(state);
     check(Math.abs(Number(now.simulated.targetMhz) - 14.2) < 1e-5 && Number(now.simulated.designMhz) < 14.2, `F\u2032: target ${now.simulated.targetMhz}, design ${now.simulated.designMhz}`);
     check(Math.abs(Number(now.simulated.minimumMhz) / 14.2 - 1) < 0.001 && now.simulatedText.includes('on your 14.2'), `F\u2032: the minimum at ${now.simulated.minimumMhz}: ${now.simulatedText}`);
+    // The beam is for 14.2: its headline figures and patterns are there, near
+    // its minimum, the design frequency's after them.
+    check(Math.abs(Number(now.simulated.figuresMhz) - 14.2) < 1e-5 && Math.abs(Number(now.simulated.designSwr) - Number(now.simulated.minimumSwr)) < 0.01 &&
+      now.simulatedText.includes('At your 14.2 MHz the feed impedance is') && /At the design frequency, 13\.7\d* MHz: /.test(now.simulatedText) &&
+      await tab.evaluate(() => /Azimuth pattern at 0\u00b0 elevation, 14\.2 MHz/.test(document.querySelector('#simulated svg.pattern').textContent)),
+      `F\u2032: the figures at ${now.simulated.figuresMhz} MHz, SWR ${now.simulated.designSwr}: ${now.simulatedText}`);
     check(/are for 1[34]\.\d+ MHz.*your 14\.2 MHz.*"Design frequency 1[34]\.\d"/.test(now.designedFor ?? ''), `F\u2032: beside the run: ${now.designedFor}`);
     // Sought against the kept target, F′ stays where it is.
     check(now.targetLine && Math.abs(Number(now.simulated.centreMhz ?? now.simulated.designMhz) / Number(now.simulated.designMhz) - 1) < 0.0005,
