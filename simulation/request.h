@@ -88,6 +88,8 @@ struct YardRequest {
   std::optional<std::string> target_text;
   std::string margin_text;
   std::optional<double> basis_minimum_mhz;
+  // The measured sweep's step beside its minimum; none for a reading typed.
+  std::optional<double> sweep_step_mhz;
 };
 std::variant<YardRequest, std::string> read_yard_request(std::string_view json);
 

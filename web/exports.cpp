@@ -28,7 +28,9 @@
 //   reading()                {typed, target_mhz}: an SWR meter's lowest reading
 //   allowance()              {text, unit[, shown_unit]}: the allowance typed, in metres
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
-//                            trimmed_mhz}: the word on the trimmed beam's spacing
+//                            trimmed_mhz[, sweep_step_mhz]}: the word on the trimmed beam's spacing
+//   unlike()                 {measured_r, measured_swr, simulated_r, simulated_swr}: the
+//                            warning on a measured minimum unlike the beam's, or null
 
 #include <algorithm>
 #include <cmath>
@@ -314,9 +316,10 @@ extern "C" __attribute__((export_name("trim"))) const char* trim() {
   const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
   if (!(measured_mhz > 0 && target_mhz > 0)) return refused("the measured and the wanted frequency must be more than 0 MHz");
   const simulation::CutList& cut = std::get<Cut>(made).list;
-  const simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz);
+  const simulation::Trim trim =
+      simulation::trim(cut, measured_mhz, target_mhz, simulation::trim_tolerance_mhz(target_mhz, request.sweep_step_mhz));
   simulation::JsonWriter json;
-  json.object().key("state").text("done").field("factor", trim.factor).field("leg_cm", trim.leg_cm);
+  json.object().key("state").text("done").key("leave").boolean(trim.leave).field("factor", trim.factor).field("leg_cm", trim.leg_cm);
   json.field("director_cm", trim.director_cm).field("spacing_cm", trim.spacing_cm);
   json.field("redesign_mhz", trim.design_mhz).key("advice").text(trim.advice);
   json.key("checking").text(simulation::checking_words(trim)).key("wires");
@@ -356,7 +359,11 @@ extern "C" __attribute__((export_name("measured"))) const char* measured(double 
   const simulation::Minimum& least = std::get<simulation::Minimum>(minimum);
   simulation::JsonWriter json;
   json.object().key("state").text("done");
-  json.key("minimum").object().field("mhz", least.mhz).field("swr", least.swr).end_object();
+  // The resistance beside the minimum, for the word on a sweep unlike the
+  // beam's, and the step there, which the trim's tolerance is of.
+  const std::size_t beside = least.lowest + 1 < points.size() ? least.lowest + 1 : least.lowest - 1;
+  json.key("minimum").object().field("mhz", least.mhz).field("swr", least.swr).field("r", points[least.lowest].r);
+  json.field("step_mhz", std::abs(points[beside].mhz - points[least.lowest].mhz)).end_object();
   const auto span = simulation::measured_span(points, least.lowest);
   if (span) {
     json.key("span").object().field("low", span->low.mhz).field("high", span->high.mhz);
@@ -462,7 +469,8 @@ extern "C" __attribute__((export_name("reading"))) const char* reading() {
 }
 
 // The word on the spacing once the trimmed beam is simulated:
-// {"state":"done","stays","off_percent","words"}, the trim's sentence first.
+// {"state":"done","spacing":"stays"|"widen"|"narrow","spacing_cm","off_percent","words"},
+// the trim's sentence first.
 extern "C" __attribute__((export_name("spacing"))) const char* spacing() {
   const auto read = simulation::read_yard_request(handed());
   if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
@@ -473,10 +481,12 @@ extern "C" __attribute__((export_name("spacing"))) const char* spacing() {
   const double trimmed_mhz = request.trimmed_mhz.value_or(0);
   if (!(measured_mhz > 0 && target_mhz > 0 && trimmed_mhz > 0))
     return refused("the measured, the wanted and the trimmed frequency must be more than 0 MHz");
-  const simulation::Trim trim = simulation::trim(std::get<Cut>(made).list, measured_mhz, target_mhz);
-  const simulation::SpacingVerdict verdict = simulation::spacing_verdict(trim, trimmed_mhz, target_mhz);
+  const double tolerance = simulation::trim_tolerance_mhz(target_mhz, request.sweep_step_mhz);
+  const simulation::Trim trim = simulation::trim(std::get<Cut>(made).list, measured_mhz, target_mhz, tolerance);
+  const simulation::SpacingVerdict verdict = simulation::spacing_verdict(trim, trimmed_mhz, target_mhz, tolerance);
   simulation::JsonWriter json;
-  json.object().key("state").text("done").key("stays").boolean(verdict.stays).field("off_percent", verdict.off_percent);
+  json.object().key("state").text("done").key("spacing").text(simulation::name_of(verdict.change));
+  json.field("spacing_cm", verdict.spacing_cm).field("off_percent", verdict.off_percent);
   return answer(json.key("words").text(verdict.words).end_object().written());
 }
 
@@ -499,5 +509,24 @@ extern "C" __attribute__((export_name("allowance"))) const char* allowance() {
   const auto& one = std::get<simulation::Allowance>(read);
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("metres", one.metres).key("shown_text").text(one.shown_text);
+  return answer(json.end_object().written());
+}
+
+// A measured minimum against the simulated beam's, {measured_r,
+// measured_swr, simulated_r, simulated_swr}: {"warning": the sentence, or
+// null when they agree}.
+extern "C" __attribute__((export_name("unlike"))) const char* unlike() {
+  auto json_read = simulation::read_json(handed());
+  if (const auto* why = std::get_if<std::string>(&json_read)) return refused(*why);
+  simulation::Fields fields(std::get<simulation::JsonValue>(json_read));
+  const auto measured_r = fields.number("measured_r"), measured_swr = fields.number("measured_swr");
+  const auto simulated_r = fields.number("simulated_r"), simulated_swr = fields.number("simulated_swr");
+  if (const auto why = fields.fault()) return refused(*why);
+  const auto warning = simulation::unlike_warning(measured_r.value_or(0), measured_swr.value_or(0), simulated_r.value_or(0),
+                                                  simulated_swr.value_or(0));
+  simulation::JsonWriter json;
+  json.object().key("warning");
+  if (warning) json.text(*warning);
+  else json.null();
   return answer(json.end_object().written());
 }

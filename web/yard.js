@@ -45,6 +45,7 @@ export function yardPanel(section, program, panel) {
 
   let shown = null;  // { result, request } of the design shown
   let measuredMhz = null;
+  let measuredStep = null;  // the sweep's step beside its minimum; none for a reading
   // The yard's two lanes: the file being read, the trimmed beam being
   // simulated; a newer request of each cancels the older by its signal.
   let fileRead = null;
@@ -137,7 +138,12 @@ export function yardPanel(section, program, panel) {
     Object.assign(measuredWords.dataset, { state: 'done', minimumMhz: minimum.mhz, points: count,
       ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }) });
     measuredMhz = minimum.mhz;
-    measuredWords.textContent = sweep ? sweep.words : words;
+    measuredStep = minimum.step_mhz ?? null;
+    // A sweep unlike the beam's is read all the same, with the core's word on it.
+    const { warning } = minimum.r === undefined ? { warning: null } : ask(yard, 'unlike', { measured_r: minimum.r,
+      measured_swr: minimum.swr, simulated_r: shown.result.minimum.r, simulated_swr: shown.result.minimum.swr });
+    if (warning) measuredWords.dataset.warning = warning;
+    measuredWords.textContent = [sweep ? sweep.words : words, warning].filter(Boolean).join(' ');
     panel.measured(sweep);
     trim();
   }
@@ -180,14 +186,20 @@ export function yardPanel(section, program, panel) {
     const { result, request } = shown;
     // The trim is of the lengths as hung: an allowance refused leaves it be.
     const trimming = { typed: request.typed, allowance_m: allowanceMetres() ?? 0, measured_mhz: measuredMhz,
-      target_mhz: result.target_mhz, ...cutFields() };
+      target_mhz: result.target_mhz, ...cutFields(), ...(measuredStep === null ? {} : { sweep_step_mhz: measuredStep }) };
     const done = ask(yard, 'trim', trimming);
     for (const name of Object.keys(trimWords.dataset)) delete trimWords.dataset[name];
+    checking = anew(checking, 'a newer trim');
     if (done.state !== 'done') { trimWords.textContent = ''; return; }
     Object.assign(trimWords.dataset, { factor: done.factor, legCm: cm(done.leg_cm), directorCm: cm(done.director_cm),
-      spacingCm: cm(done.spacing_cm), redesignMhz: done.redesign_mhz, spacing: 'checking' });
+      redesignMhz: done.redesign_mhz, spacing: 'checking' });
+    // Nearer the target than the sweep tells: nothing to trim, nothing to check.
+    if (done.leave) {
+      Object.assign(trimWords.dataset, { spacing: 'stays', spacingCm: cm(0), leave: '' });
+      trimWords.textContent = done.advice;
+      return;
+    }
     trimWords.textContent = done.checking;
-    checking = anew(checking, 'a newer trim');
     const asked = shown;
     const { signal } = checking;
     const simulatedMhz = await hungMinimum(trimming);
@@ -207,7 +219,7 @@ export function yardPanel(section, program, panel) {
       }
       const verdict = ask(yard, 'spacing', { ...trimming, trimmed_mhz: trimmed.minimum.mhz });
       if (verdict.state !== 'done') return;
-      Object.assign(trimWords.dataset, { spacing: verdict.stays ? 'stays' : 'changes', trimmedMhz: trimmed.minimum.mhz });
+      Object.assign(trimWords.dataset, { spacing: verdict.spacing, spacingCm: cm(verdict.spacing_cm), trimmedMhz: trimmed.minimum.mhz });
       trimWords.textContent = verdict.words;
     });
   }
@@ -230,6 +242,7 @@ export function yardPanel(section, program, panel) {
       // Another design: what was measured was the beam cut before.
       checking = anew(checking, 'another design');
       measuredMhz = null;
+      measuredStep = null;
       file.value = '';
       reading.value = '';
       measuredWords.textContent = '';

@@ -113,13 +113,13 @@ TEST(Trim, SignsSizesAndTheSentence) {
   } rows[] = {
       {"the study's minimum, 1.27 % high: lengthen", 14.2f, 14.3808, 14.2,
        "Your minimum is at 14.3808 MHz, 1.27 % above 14.2: lengthen each leg by 6.4 cm (2 1/2 in) at its outer "
-       "end and the director by 12.2 cm (4 3/4 in), 6.1 cm (2 3/8 in) at each end, or design for 14.0215 MHz."},
+       "end and the director by 12.2 cm (4 3/4 in), 6.1 cm (2 3/8 in) at each end; or, if the next beam errs as this one did, design for 14.0215 MHz and cut its printed lengths."},
       {"2.11 % low: shorten", 14.2f, 13.9, 14.2,
        "Your minimum is at 13.9 MHz, 2.11 % below 14.2: shorten each leg by 10.6 cm (4 1/8 in) at its outer "
-       "end and the director by 20.2 cm (8 in), 10.1 cm (4 in) at each end, or design for 14.5065 MHz."},
+       "end and the director by 20.2 cm (8 in), 10.1 cm (4 in) at each end; or, if the next beam errs as this one did, design for 14.5065 MHz and cut its printed lengths."},
       {"a long trim on 80 m, designed below the target", 3.7f, 3.92, 3.8,
        "Your minimum is at 3.92 MHz, 3.16 % above 3.8: lengthen each leg by 60.9 cm (2 ft 0 in) at its outer "
-       "end and the director by 115.7 cm (3 ft 9 1/2 in), 57.8 cm (1 ft 10 3/4 in) at each end, or design for 3.58673 MHz."},
+       "end and the director by 115.7 cm (3 ft 9 1/2 in), 57.8 cm (1 ft 10 3/4 in) at each end; or, if the next beam errs as this one did, design for 3.58673 MHz and cut its printed lengths."},
       {"on target", 14.2f, 14.2, 14.2, "Your minimum is at 14.2 MHz, on 14.2: the lengths are right as they are."},
   };
   for (const Row& row : rows) {
@@ -150,8 +150,12 @@ TEST(CutList, TheMarginLengthensEveryWireNotTheSpacing) {
     }
     EXPECT_EQ(cut.spacing.hung_m, cut.spacing.exact_m);
     EXPECT_EQ(cut.spacing.cut_m, cut.spacing.exact_m);
-    // 1.89 % low, as a beam cut 2 % long sweeps: shorten what was hung.
+    // 1.89 % low, as a beam cut 2 % long sweeps: shorten what was hung. The
+    // redesign is of the beam as hung, a design for its frequency over the
+    // margin, cut then with none.
     const Trim advice = trim(cut, 13.9313, 14.2);
+    EXPECT_DOUBLE_EQ(advice.design_mhz, static_cast<double>(design.frequency) / (1 + margin) * 14.2 / 13.9313);
+    EXPECT_EQ(advice.advice.ends_with(" with no margin."), margin > 0) << advice.advice;
     EXPECT_DOUBLE_EQ(cut.leg_a.hung_m + advice.leg_cm / 100, cut.leg_a.hung_m * advice.factor);
     EXPECT_DOUBLE_EQ(cut.director.hung_m + advice.director_cm / 100, cut.director.hung_m * advice.factor);
   }

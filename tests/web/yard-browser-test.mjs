@@ -121,7 +121,7 @@ for (const name of names) {
     }
 
     await pick(tab, 'short.s1p', touchstone(feedPoints(short), dialect[name]));
-    await until(tab, () => document.getElementById('trim').dataset.spacing === 'stays' || document.getElementById('trim').dataset.spacing === 'changes' ||
+    await until(tab, () => /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? '') ||
       document.getElementById('measured').dataset.state === 'refused', 'the measured sweep and the trim', check);
     now = await tab.evaluate(state);
     const found = Number(now.measured.minimumMhz);
@@ -173,7 +173,7 @@ for (const name of names) {
       await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
       await set(tab, id, value, ['input', 'change']);
       await until(tab, (end) => document.getElementById('simulated').dataset.state === end &&
-        (end !== 'done' || /stays|changes/.test(document.getElementById('trim').dataset.spacing ?? '')), what, check, 60, ending);
+        (end !== 'done' || /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? '')), what, check, 60, ending);
       return tab.evaluate(state);
     };
     const overGround = await resimulated('ground', 'average', 'the design over average ground and its trim');
@@ -246,7 +246,7 @@ for (const name of names) {
     }, typed);
     await typeReading('14,9');
     await until(tab, () => document.getElementById('measured').dataset.minimumMhz === '14.9' &&
-      /stays|changes/.test(document.getElementById('trim').dataset.spacing), 'the reading 14,9 and its trim', check);
+      /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing), 'the reading 14,9 and its trim', check);
     now = await tab.evaluate(state);
     const readingWords = await tab.evaluate(() => document.getElementById('measured').textContent);
     check(readingWords === 'Measured: the lowest SWR at 14.9 MHz (14,9 read with its comma as the decimal point).', `the reading 14,9: ${readingWords}`);
@@ -256,6 +256,20 @@ for (const name of names) {
     const refusedWords = await tab.evaluate(() => document.getElementById('measured').textContent);
     check(refusedWords === 'Not read: 17.1 MHz is more than 20 % from the beam\'s 14.2 MHz: not a reading of this beam. The measurement shown before stays.',
       `the reading 17,1: ${refusedWords}`);
+    // A reading within 0.1 % of the target: leave it, nothing simulated.
+    await typeReading('14.21');
+    await until(tab, () => document.getElementById('measured').dataset.minimumMhz === '14.21' &&
+      document.getElementById('trim').dataset.spacing === 'stays', 'the reading 14.21 left as it is', check);
+    now = await tab.evaluate(state);
+    check(/^Your minimum is at 14\.21 MHz, 0\.07 % above 14\.2, within 0\.0142 MHz of it, nearer than the sweep can tell: leave it\.$/.test(now.trimText) &&
+      now.trim.trimmedMhz === undefined, `the reading 14.21: ${now.trimText}`);
+    // A dipole's sweep, its resistance twice the beam's: read, with the warning naming both.
+    await pick(tab, 'dipole.s1p', touchstone(feedPoints(short).map(([mhz, r, x]) => [mhz, 2 * r, x]), dialect[name]));
+    await until(tab, () => document.getElementById('measured').dataset.warning !== undefined ||
+      document.getElementById('measured').dataset.state === 'refused', 'the dipole\'s sweep and its warning', check);
+    const dipole = await tab.evaluate(() => ({ ...document.getElementById('measured').dataset, text: document.getElementById('measured').textContent }));
+    check(dipole.state === 'done' && /^Not like this beam: \d+ \u03a9 at its minimum where the beam has \d+ \u03a9/.test(dipole.warning ?? '') &&
+      dipole.text.endsWith(dipole.warning), `the dipole's sweep: ${JSON.stringify(dipole)}`);
 
     // F′ designed, the target kept.
     await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
@@ -281,7 +295,7 @@ for (const name of names) {
     for (const [typed, mhz] of [['14.626', 14.626], ['11.502', 11.502], ['17.182', null], ['14,626', 14.626], ['abc', null]]) {
       const before = await tab.evaluate(state);
       await set(tab, 'measured-mhz', typed, ['input', 'change']);
-      if (mhz !== null) await until(tab, () => /stays|changes/.test(document.getElementById('trim').dataset.spacing ?? ''), `the trim for ${typed} MHz`, check);
+      if (mhz !== null) await until(tab, () => /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? ''), `the trim for ${typed} MHz`, check);
       const after = await tab.evaluate(state);
       const words = await tab.evaluate(() => document.getElementById('measured').textContent);
       if (mhz !== null) {
@@ -297,7 +311,7 @@ for (const name of names) {
     // Another design: what was measured was the beam designed before.
     await pick(tab, 'short.s1p', touchstone(feedPoints(short), dialect[name]));
     await until(tab, () => Number(document.getElementById('measured').dataset.points) > 0 &&
-      /stays|changes/.test(document.getElementById('trim').dataset.spacing ?? ''), 'the measured sweep again', check);
+      /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? ''), 'the measured sweep again', check);
     await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
     await tab.type('#frequency', '7.1');
     await tab.press('Enter');
@@ -347,7 +361,7 @@ if (names.includes('chromium')) {
   const check = (ok, what) => { if (!ok) failures.push(`chromium 360 px: ${what}`); };
   await until(tab, () => document.getElementById('simulated')?.dataset.state === 'done', 'the simulation of 14.2', check);
   await pick(tab, 'short.s1p', touchstone(feedPoints(short)));
-  await until(tab, () => /stays|changes/.test(document.getElementById('trim').dataset.spacing), 'the trim', check);
+  await until(tab, () => /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing), 'the trim', check);
   check(await tab.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), 'the page scrolls sideways');
   await tab.screenshot(join(shots, 'yard-360x740.png'));
   await tab.close();

@@ -82,10 +82,22 @@ assert.ok(trim.redesign_mhz < 14.2);
 assert.ok(Math.abs(trim.wires.spacing_m - 8.2394371 * 0.3048 * 14.25 / 14.3808) < 1e-6, trim.wires.spacing_m);
 assert.ok(Math.abs(trim.wires.leg_m - (5.02276086 * 14.25 / 14.3808 + trim.leg_cm / 100)) < 1e-6, trim.wires.leg_m);
 assert.equal(ask(exports, 'trim', trimming).wires, null, 'no beam as built before the cut list is simulated');
+// Lengthened, and still above: the spacing left as built is why, and widens by its share.
 const verdict = ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.25 });
-assert.equal(verdict.stays, false);
-assert.ok(verdict.words.startsWith(`${trim.advice} Trimmed so, with the spacing as it is, the simulation puts the minimum at 14.2500 MHz, 0.35 % above 14.2: change the spacing by`), verdict.words);
-assert.equal(ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.21 }).stays, true);
+assert.equal(verdict.spacing, 'widen');
+assert.ok(Math.abs(verdict.spacing_cm - trim.spacing_cm) < 1e-9, verdict.spacing_cm);
+assert.ok(verdict.words.startsWith(`${trim.advice} Trimmed so, with the spacing as it is, the simulation puts the minimum at 14.2500 MHz, 0.35 % above 14.2: widen the spacing by`), verdict.words);
+assert.equal(ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.21 }).spacing, 'stays');
+// A sweep's step coarser than 0.1 % is the tolerance: within it the spacing stays, and a minimum so near is left.
+assert.equal(ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.25, sweep_step_mhz: 0.071 }).spacing, 'stays');
+const near = ask(exports, 'trim', { ...trimming, measured_mhz: 14.2067, sweep_step_mhz: 0.0142 });
+assert.equal(near.leave, true);
+assert.match(near.advice, /: leave it\.$/);
+assert.equal(ask(exports, 'trim', { ...trimming, sweep_step_mhz: 0 }).reason, 'sweep_step_mhz must be more than 0');
+// A dipole's sweep against the beam's minimum: read, with the warning naming both.
+assert.match(ask(exports, 'unlike', { measured_r: 70, measured_swr: 1.4, simulated_r: 36, simulated_swr: 1.07 }).warning,
+  /^Not like this beam: 70 \u03a9 at its minimum where the beam has 36 \u03a9/);
+assert.equal(ask(exports, 'unlike', { measured_r: 38, measured_swr: 1.1, simulated_r: 36, simulated_swr: 1.07 }).warning, null);
 assert.equal(ask(exports, 'spacing', trimming).state, 'refused');
 
 // The allowance typed, read in the core, and shown in the unit chosen next
