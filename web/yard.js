@@ -75,7 +75,8 @@ export function yardPanel(section, program, panel) {
   const cutFields = () => {
     const { result } = shown;
     const centred = basis.value === 'target' && result.centre.text !== null;
-    return { basis: basis.value, margin_text: cutLong.value, target_mhz: result.target_mhz,
+    // No design centres it (the search gave up): the printed lengths, said as such.
+    return { basis: centred ? 'target' : 'printed', margin_text: cutLong.value, target_mhz: result.target_mhz,
       ...(centred ? { target_text: result.centre.text } : {}),
       basis_minimum_mhz: centred ? result.centre.minimum_mhz : result.minimum.mhz };
   };
@@ -87,7 +88,10 @@ export function yardPanel(section, program, panel) {
   function showCutList() {
     const metres = allowanceMetres();
     if (metres === null) return;
-    const cut = cutFor(shown.request.typed, metres);
+    drawCut(cutFor(shown.request.typed, metres));
+  }
+
+  function drawCut(cut) {
     if (cut.state !== 'done') {
       cutWords.textContent = `Not cut: ${cut.reason}.`;
       return;
@@ -272,6 +276,14 @@ export function yardPanel(section, program, panel) {
   reading.addEventListener('change', readReading);
   return {
     allowance: allowanceMetres,
-    designed(typed, cut, metres) { designedCut = { typed, metres, cut }; },
+    designed(typed, cut, metres) {
+      designedCut = { typed, metres, cut };
+      // Another design while the yard is shown: its printed lengths at once,
+      // saying that the target's follow once the simulation has found them.
+      if (!shown || typed === shown.request.typed || cut.state !== 'done') return;
+      const kept = typed === shown.result.centre.text ? { target_mhz: shown.result.target_mhz } : {};
+      drawCut(ask(yard, 'cut_list', { design_mhz: cut.design_mhz, allowance_m: metres, basis: basis.value,
+        margin_text: cutLong.value, ...kept }));
+    },
   };
 }

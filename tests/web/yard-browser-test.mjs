@@ -312,11 +312,25 @@ for (const name of names) {
     await pick(tab, 'short.s1p', touchstone(feedPoints(short), dialect[name]));
     await until(tab, () => Number(document.getElementById('measured').dataset.points) > 0 &&
       /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? ''), 'the measured sweep again', check);
-    await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
+    // Cut from the target again: until the simulation of 7.1 has found its
+    // F′, the list is of the printed lengths, and says the target's follow.
+    await set(tab, 'cut-basis', 'target', ['change']);
+    await set(tab, 'cut-long', '2', ['input']);
+    await tab.evaluate(() => {
+      document.getElementById('simulated').dataset.state = 'stale';
+      window.cutSeen = [];
+      const list = document.getElementById('cutlist');
+      new MutationObserver(() => window.cutSeen.push([list.dataset.basis, document.getElementById('cut-words').textContent]))
+        .observe(document.getElementById('yard'), { subtree: true, childList: true, attributes: true, characterData: true });
+    });
     await tab.type('#frequency', '7.1');
     await tab.press('Enter');
     await until(tab, () => document.getElementById('simulated').dataset.state === 'done', 'the simulation of 7.1', check);
     now = await tab.evaluate(state);
+    const cutSeen = await tab.evaluate(() => window.cutSeen);
+    check(cutSeen.some(([kind, words]) => kind === 'printed' && /^The program's printed lengths for 7\.1 MHz, until the simulation finds .* its lengths follow/.test(words)) &&
+      cutSeen.at(-1)?.[0] === 'target' && /expect the lowest SWR near 6\.9\d MHz; then trim\.$/.test(cutSeen.at(-1)?.[1]),
+      `7.1's cut list before and after its F\u2032: ${JSON.stringify([cutSeen[0], cutSeen.at(-1)])}`);
     const fieldsLeft = await tab.evaluate(() => ['measured', 'trim', 'measured-mhz'].map((id) => (id === 'measured-mhz' ? document.getElementById(id).value : document.getElementById(id).textContent)));
     check(Math.abs(Number(now.simulated.designMhz) - 7.1) < 1e-5 && !now.measured.state && !now.measured.minimumMhz &&
       ['legCm', 'directorCm', 'spacing', 'trimmedMhz'].every((figure) => !(figure in now.trim)) &&
