@@ -7,6 +7,8 @@
 // reading that is refused changes nothing already shown.
 //   const yard = yardPanel(section, programModule, panel)
 //   yard.allowance()                the allowance typed, in metres, or null
+//   yard.cutChoices(), yard.keepCutChoices({ basis, margin })  the cut list's basis and margin;
+//                                   given back, if the core reads them
 //   yard.designed(typed, cut, m)    the design export's cut list of `typed`, cut with m
 import { ask, exportsOf } from './program.js';
 import { element } from './controls.js';
@@ -73,12 +75,15 @@ export function yardPanel(section, program, panel) {
   // that centres the minimum on the target once the simulation has found
   // it (its text), the margin typed, where the basis design's minimum lies.
   const cutFields = () => {
-    const { result } = shown;
-    const centred = basis.value === 'target' && result.centre.text !== null;
+    const { result, request } = shown;
+    // A design whose own minimum is on the target (F′ designed) is the one cut.
+    const onTarget = result.minimum.on_target && result.target_mhz !== result.design_mhz;
+    const centreText = onTarget ? request.typed : result.centre.text;
+    const centred = basis.value === 'target' && centreText !== null;
     // No design centres it (the search gave up): the printed lengths, said as such.
     return { basis: centred ? 'target' : 'printed', margin_text: cutLong.value, target_mhz: result.target_mhz,
-      ...(centred ? { target_text: result.centre.text } : {}),
-      basis_minimum_mhz: centred ? result.centre.minimum_mhz : result.minimum.mhz };
+      ...(centred ? { target_text: centreText } : {}),
+      basis_minimum_mhz: centred && !onTarget ? result.centre.minimum_mhz : result.minimum.mhz };
   };
   const cutFor = (typed, metres) => {
     const read = designedCut?.typed === typed && designedCut.cut.state === 'done' ? { design_mhz: designedCut.cut.design_mhz } : { typed };
@@ -276,6 +281,17 @@ export function yardPanel(section, program, panel) {
   reading.addEventListener('change', readReading);
   return {
     allowance: allowanceMetres,
+    // What the cut list is cut from and its margin, for whatever keeps the
+    // page's state; and such given back, taken only where the core reads them.
+    cutChoices: () => ({ basis: basis.value, margin: cutLong.value }),
+    keepCutChoices({ basis: named, margin }) {
+      const read = ask(yard, 'cut_list', { typed: '14.2', basis: String(named), margin_text: String(margin) });
+      if (read.state !== 'done') return false;
+      basis.value = String(named);
+      cutLong.value = String(margin);
+      if (shown) showCutList();
+      return true;
+    },
     designed(typed, cut, metres) {
       designedCut = { typed, metres, cut };
       // Another design while the yard is shown: its printed lengths at once,

@@ -285,6 +285,12 @@ for (const name of names) {
       await tab.evaluate(() => /Azimuth pattern at 0\u00b0 elevation, 14\.2 MHz/.test(document.querySelector('#simulated svg.pattern').textContent)),
       `F\u2032: the figures at ${now.simulated.figuresMhz} MHz, SWR ${now.simulated.designSwr}: ${now.simulatedText}`);
     check(/are for 1[34]\.\d+ MHz.*your 14\.2 MHz.*"Design frequency 1[34]\.\d"/.test(now.designedFor ?? ''), `F\u2032: beside the run: ${now.designedFor}`);
+    // Cut from the target, F′ designed is itself the design cut: its own minimum is on the target.
+    await set(tab, 'cut-basis', 'target', ['change']);
+    const designedF = (await tab.evaluate(() => document.getElementById('frequency').value)).trim();
+    const ownCut = await tab.evaluate(() => [document.getElementById('cutlist').dataset.basis, document.querySelector('#cutlist tr[data-wire]').dataset.lengthM]);
+    check(ownCut[0] === 'target' && ownCut[1] === yard.wiresOf(designedF).leg_m.toFixed(4), `F\u2032 ${designedF} cut from the target: ${ownCut}`);
+    await set(tab, 'cut-basis', 'printed', ['change']);
     // Sought against the kept target, F′ stays where it is.
     check(now.targetLine && Math.abs(Number(now.simulated.centreMhz ?? now.simulated.designMhz) / Number(now.simulated.designMhz) - 1) < 0.0005,
       `F\u2032: no target on the plot, or F\u2032 moved to ${now.simulated.centreMhz} (${now.simulatedText})`);
