@@ -128,7 +128,9 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   let shownRequest = null;  // its request, whose deck and sweep the saves ask for
   let measured = null;
   const listeners = [];
-  const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); }, exportsOf(program));
+  // Another choice simulates the same design for the same target: designed
+  // for F′, the beam stays for the frequency first typed.
+  const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast, true); }, exportsOf(program));
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
   container.hidden = true;

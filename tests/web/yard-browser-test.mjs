@@ -295,6 +295,15 @@ for (const name of names) {
     check(now.targetLine && Math.abs(Number(now.simulated.centreMhz ?? now.simulated.designMhz) / Number(now.simulated.designMhz) - 1) < 0.0005,
       `F\u2032: no target on the plot, or F\u2032 moved to ${now.simulated.centreMhz} (${now.simulatedText})`);
 
+    // Another ground keeps the target: the beam designed for F′ is still for 14.2, and judged there.
+    for (const ground of ['average', 'free']) {
+      await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
+      await set(tab, 'ground', ground, ['input', 'change']);
+      await until(tab, () => /done|unmodelled/.test(document.getElementById('simulated').dataset.state), `F\u2032 over ${ground} ground`, check, 120);
+      const kept = await tab.evaluate(state);
+      check(kept.simulated.state === 'done' && Math.abs(Number(kept.simulated.targetMhz) - 14.2) < 1e-5 && Math.abs(Number(kept.simulated.figuresMhz) - 14.2) < 1e-5,
+        `F\u2032 over ${ground} ground: target ${kept.simulated.targetMhz}, figures at ${kept.simulated.figuresMhz} MHz`);
+    }
     // An SWR meter's lowest reading against the kept target, 14.2: within
     // 20 % read (3 % above, 19 % below, a decimal comma as the point), 21 %
     // above and nonsense refused with the trim shown kept.
