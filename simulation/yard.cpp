@@ -92,7 +92,7 @@ Trim trim(const CutList& cut, double measured_mhz, double target_mhz, double tol
   if (std::abs(measured_mhz - target_mhz) <= tolerance_mhz) {
     result.leave = true;
     result.advice = joined({minimum, off, ", within ", significant_text(tolerance_mhz, 3),
-                            " MHz of it, nearer than the sweep can tell: leave it."});
+                            " MHz of it, nearer than a measurement repeats: leave it."});
     return result;
   }
   result.advice = joined({minimum, off, ": ", change > 0 ? "lengthen" : "shorten", " each leg by ", change_text(result.leg_cm),

@@ -90,7 +90,7 @@ TEST(Trim, WithinTheToleranceLeaveIt) {
   const CutList cut = cut_of(14.2f);
   const Trim near = trim(cut, 14.2067, 14.2, trim_tolerance_mhz(14.2, 0.0142));
   EXPECT_TRUE(near.leave);
-  EXPECT_EQ(near.advice, "Your minimum is at 14.2067 MHz, 0.05 % above 14.2, within 0.0142 MHz of it, nearer than the sweep can tell: leave it.");
+  EXPECT_EQ(near.advice, "Your minimum is at 14.2067 MHz, 0.05 % above 14.2, within 0.0142 MHz of it, nearer than a measurement repeats: leave it.");
   EXPECT_FALSE(trim(cut, 14.2067, 14.2).leave) << "no tolerance asked: the trim as before";
   EXPECT_FALSE(trim(cut, 14.22, 14.2, trim_tolerance_mhz(14.2, std::nullopt)).leave);
 }

@@ -261,7 +261,7 @@ for (const name of names) {
     await until(tab, () => document.getElementById('measured').dataset.minimumMhz === '14.21' &&
       document.getElementById('trim').dataset.spacing === 'stays', 'the reading 14.21 left as it is', check);
     now = await tab.evaluate(state);
-    check(/^Your minimum is at 14\.21 MHz, 0\.07 % above 14\.2, within 0\.0142 MHz of it, nearer than the sweep can tell: leave it\.$/.test(now.trimText) &&
+    check(/^Your minimum is at 14\.21 MHz, 0\.07 % above 14\.2, within 0\.0142 MHz of it, nearer than a measurement repeats: leave it\.$/.test(now.trimText) &&
       now.trim.trimmedMhz === undefined, `the reading 14.21: ${now.trimText}`);
     // A dipole's sweep, its resistance twice the beam's: read, with the warning naming both.
     await pick(tab, 'dipole.s1p', touchstone(feedPoints(short).map(([mhz, r, x]) => [mhz, 2 * r, x]), dialect[name]));
