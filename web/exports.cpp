@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -183,7 +184,7 @@ const char* step() {
   for (const std::string& deck : one.batch()) json.text(deck);
   // How long each deck may take an engine before the page gives it up.
   json.end_list().key("limits_ms").list();
-  for (const std::string& deck : one.batch()) json.number(std::round(simulation::deck_time_limit_ms(deck)));
+  for (const double limit_ms : simulation::batch_time_limits_ms(one.batch())) json.number(std::round(limit_ms));
   return answer(json.end_list().end_object().written());
 }
 
@@ -304,20 +305,45 @@ extern "C" __attribute__((export_name("cut_list"))) const char* cut_list() {
   return answer(json.written());
 }
 
+// A trim the yard asks of its typed design, cut with `allowance_m`, whose
+// minimum was measured at `measured_mhz`, wanted at `target_mhz`: the
+// request, the cut list and the trim; or why there is none.
+namespace {
+
+struct TrimAsked {
+  simulation::YardRequest request;
+  simulation::CutList cut;
+  double tolerance_mhz;
+  simulation::Trim trim;
+};
+
+std::variant<TrimAsked, std::string> trim_asked(std::string_view text) {
+  auto read = simulation::read_yard_request(text);
+  if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+  auto& request = std::get<simulation::YardRequest>(read);
+  const auto printed = figures_of(request.typed);
+  if (!buildable(printed)) return std::string("no design to trim");
+  const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
+  if (!(measured_mhz > 0 && target_mhz > 0)) return std::string("the measured and the wanted frequency must be more than 0 MHz");
+  auto made = cut_of(request, printed);
+  if (auto* why = std::get_if<std::string>(&made)) return std::move(*why);
+  simulation::CutList cut = std::get<Cut>(made).list;
+  const double tolerance = simulation::trim_tolerance_mhz(target_mhz, request.sweep_step_mhz);
+  simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz, tolerance);
+  return TrimAsked{std::move(request), std::move(cut), tolerance, std::move(trim)};
+}
+
+}  // namespace
+
 // The trim of the typed design, cut with `allowance_m`, whose minimum was
 // measured at `measured_mhz`, wanted at `target_mhz`; with the wires as
 // trimmed, for the page to simulate.
 extern "C" __attribute__((export_name("trim"))) const char* trim() {
-  const auto read = simulation::read_yard_request(handed());
-  if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
-  const auto& request = std::get<simulation::YardRequest>(read);
-  const auto made = cut_of(request, figures_of(request.typed));
-  if (const auto* why = std::get_if<std::string>(&made)) return refused(*why);
-  const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
-  if (!(measured_mhz > 0 && target_mhz > 0)) return refused("the measured and the wanted frequency must be more than 0 MHz");
-  const simulation::CutList& cut = std::get<Cut>(made).list;
-  const simulation::Trim trim =
-      simulation::trim(cut, measured_mhz, target_mhz, simulation::trim_tolerance_mhz(target_mhz, request.sweep_step_mhz));
+  const auto asked = trim_asked(handed());
+  if (const auto* why = std::get_if<std::string>(&asked)) return refused(*why);
+  const TrimAsked& of = std::get<TrimAsked>(asked);
+  const auto& [request, cut, trim] = std::tie(of.request, of.cut, of.trim);
+  const double measured_mhz = *request.measured_mhz;
   simulation::JsonWriter json;
   json.object().key("state").text("done").key("leave").boolean(trim.leave).field("factor", trim.factor).field("leg_cm", trim.leg_cm);
   json.field("director_cm", trim.director_cm).field("spacing_cm", trim.spacing_cm);
@@ -400,14 +426,15 @@ extern "C" __attribute__((export_name("grounds"))) const char* grounds() {
   return answer(json.end_list().end_object().written());
 }
 
-// The copper wires the panel offers, each with its nearest gauge:
-// {"wires":[{"diameter_mm":1,"label":"1 mm (18 AWG)"},...]}.
+// The copper wires the panel offers, each with its nearest gauge, and the
+// one a case takes unasked, chosen first:
+// {"wires":[{"diameter_mm":1,"label":"1 mm (18 AWG)"},...],"chosen_mm":2}.
 extern "C" __attribute__((export_name("wires"))) const char* wires() {
   simulation::JsonWriter json;
   json.object().key("wires").list();
   for (const auto& choice : simulation::wire_choices())
     json.object().field("diameter_mm", choice.diameter_mm).key("label").text(choice.label).end_object();
-  return answer(json.end_list().end_object().written());
+  return answer(json.end_list().field("chosen_mm", simulation::CaseOptions{}.diameter_mm).end_object().written());
 }
 
 // The sweep a case over `ground` takes when its request says none:
@@ -472,18 +499,12 @@ extern "C" __attribute__((export_name("reading"))) const char* reading() {
 // {"state":"done","spacing":"stays"|"widen"|"narrow","spacing_cm","off_percent","words"},
 // the trim's sentence first.
 extern "C" __attribute__((export_name("spacing"))) const char* spacing() {
-  const auto read = simulation::read_yard_request(handed());
-  if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
-  const auto& request = std::get<simulation::YardRequest>(read);
-  const auto made = cut_of(request, figures_of(request.typed));
-  if (const auto* why = std::get_if<std::string>(&made)) return refused(*why);
-  const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
-  const double trimmed_mhz = request.trimmed_mhz.value_or(0);
-  if (!(measured_mhz > 0 && target_mhz > 0 && trimmed_mhz > 0))
-    return refused("the measured, the wanted and the trimmed frequency must be more than 0 MHz");
-  const double tolerance = simulation::trim_tolerance_mhz(target_mhz, request.sweep_step_mhz);
-  const simulation::Trim trim = simulation::trim(std::get<Cut>(made).list, measured_mhz, target_mhz, tolerance);
-  const simulation::SpacingVerdict verdict = simulation::spacing_verdict(trim, trimmed_mhz, target_mhz, tolerance);
+  const auto asked = trim_asked(handed());
+  if (const auto* why = std::get_if<std::string>(&asked)) return refused(*why);
+  const TrimAsked& of = std::get<TrimAsked>(asked);
+  const double trimmed_mhz = of.request.trimmed_mhz.value_or(0);
+  if (!(trimmed_mhz > 0)) return refused("the trimmed frequency must be more than 0 MHz");
+  const simulation::SpacingVerdict verdict = simulation::spacing_verdict(of.trim, trimmed_mhz, *of.request.target_mhz, of.tolerance_mhz);
   simulation::JsonWriter json;
   json.object().key("state").text("done").key("spacing").text(simulation::name_of(verdict.change));
   json.field("spacing_cm", verdict.spacing_cm).field("off_percent", verdict.off_percent);

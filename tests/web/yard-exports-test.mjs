@@ -98,7 +98,16 @@ assert.equal(ask(exports, 'trim', { ...trimming, sweep_step_mhz: 0 }).reason, 's
 assert.match(ask(exports, 'unlike', { measured_r: 70, measured_swr: 1.4, simulated_r: 36, simulated_swr: 1.07 }).warning,
   /^Not like this beam: 70 \u03a9 at its minimum where the beam has 36 \u03a9/);
 assert.equal(ask(exports, 'unlike', { measured_r: 38, measured_swr: 1.1, simulated_r: 36, simulated_swr: 1.07 }).warning, null);
-assert.equal(ask(exports, 'spacing', trimming).state, 'refused');
+// The trim and the word on its spacing refuse alike what is no trim, in the same words.
+for (const [request, reason] of [[{ ...trimming, typed: 'fourteen' }, 'no design to trim'],
+  [{ ...trimming, measured_mhz: 0 }, 'the measured and the wanted frequency must be more than 0 MHz'],
+  [{ ...trimming, target_mhz: -14.2 }, 'the measured and the wanted frequency must be more than 0 MHz'],
+  [{ ...trimming, margin_text: '9' }, 'the margin must be from 0 to 5 %']]) {
+  for (const name of ['trim', 'spacing']) {
+    assert.deepEqual(ask(exports, name, { ...request, trimmed_mhz: 14.25 }), { state: 'refused', reason }, `${name} ${JSON.stringify(request)}`);
+  }
+}
+assert.deepEqual(ask(exports, 'spacing', trimming), { state: 'refused', reason: 'the trimmed frequency must be more than 0 MHz' });
 
 // The allowance typed, read in the core, and shown in the unit chosen next
 // (tests/simulation/yard_checks_test.cpp).
