@@ -31,6 +31,11 @@
 //                            trimmed_mhz[, sweep_step_mhz]}: the word on the trimmed beam's spacing
 //   unlike()                 {measured_r, measured_swr, simulated_r, simulated_swr}: the
 //                            warning on a measured minimum unlike the beam's, or null
+//   feedlines()              the feed lines offered, each with its figures
+//   refer()                  a sweep read, taken at the rig, referred to the feed
+//   shack_deck()             a saved deck with the feed line and the match chosen
+//   shack()                  a simulated sweep with the feed line chosen: the figures at
+//                            the rig end, the match, the Smith chart (simulation/shack.h)
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +56,7 @@
 #include "simulation/deck_limit.h"
 #include "simulation/json.h"
 #include "simulation/request.h"
+#include "simulation/shack.h"
 #include "simulation/touchstone.h"
 #include "simulation/yard.h"
 #include "work/dimensions.h"
@@ -550,4 +556,24 @@ extern "C" __attribute__((export_name("unlike"))) const char* unlike() {
   if (warning) json.text(*warning);
   else json.null();
   return answer(json.end_object().written());
+}
+
+// The shack's side of a simulated design, as simulation/shack.h answers it.
+extern "C" __attribute__((export_name("shack"))) const char* shack() {
+  return answer(simulation::shack_answer(handed()));
+}
+
+// The feed lines the page offers, with their datasheet figures.
+extern "C" __attribute__((export_name("feedlines"))) const char* feedlines() {
+  return answer(simulation::line_choices_json());
+}
+
+// The saved deck with the feed line and the match, as simulation/shack.h makes it.
+extern "C" __attribute__((export_name("shack_deck"))) const char* shack_deck() {
+  return answer(simulation::deck_answer(handed()));
+}
+
+// An analyser's sweep taken at the rig, referred to the feed through the line.
+extern "C" __attribute__((export_name("refer"))) const char* refer() {
+  return answer(simulation::refer_answer(handed()));
 }
