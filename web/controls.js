@@ -48,16 +48,17 @@ export function simulationControls(changed, exports) {
   const showSheath = () => { custom.hidden = sheath.select.value !== 'custom'; };
   showSheath();
   sheath.select.addEventListener('input', showSheath);
-  const field = element('input', { id: 'height', inputmode: 'decimal', autocomplete: 'off', value: '10' });
+  // Feet first, the program's own unit: a mast of 33 ft, some 10 m.
+  const field = element('input', { id: 'height', inputmode: 'decimal', autocomplete: 'off', value: '33' });
   const unit = element('select', { id: 'height-unit', 'aria-label': 'Unit of the height' });
   for (const name of units) unit.append(element('option', { value: name }, name));
-  unit.value = 'm';
+  unit.value = 'ft';
   const others = element('output', { for: 'height height-unit', class: 'small' });
   const height = element('label', { class: 'choice', id: 'height-choice' }, 'Height ');
   height.append(field, unit, ' ', others);
   let mhz = null;
   // The height as typed, kept exact while another unit shows it rounded.
-  let typed = { text: '10', unit: 'm' };
+  let typed = { text: '33', unit: 'ft' };
   // The height as typed, shown in the unit chosen, as the core reads it.
   const asked = () => ask(exports, 'height', { ground: ground.select.value, text: typed.text, unit: typed.unit,
     shown_unit: unit.value, ...(mhz ? { design_mhz: mhz } : {}) });
@@ -87,5 +88,18 @@ export function simulationControls(changed, exports) {
       return refused ? { refused } : { ...height.fields, diameter_mm: Number(wire.select.value), metal: metal.select.value, ...insulation.fields };
     },
     designed: (frequency) => { mhz = frequency; show(); },
+    // The height as typed and its unit, for whatever keeps the page's
+    // state; and such a height given back, taken only where the core
+    // names its unit (it may come from a link): whether it was.
+    height: () => ({ ...typed }),
+    keepHeight({ text, unit: named }) {
+      const read = ask(exports, 'height', { ground: 'average', text: String(text), unit: String(named) });
+      if (read.state === 'refused' || !units.includes(named)) return false;
+      typed = { text: String(text), unit: named };
+      field.value = typed.text;
+      unit.value = named;
+      show();
+      return true;
+    },
   };
 }
