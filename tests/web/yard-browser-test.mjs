@@ -102,6 +102,10 @@ for (const name of names) {
     check((1 - asCut / 14.2) * 100 >= 1.5 && (1 - asCut / 14.2) * 100 <= 2.5 && now.trimText.includes('shorten each leg'),
       `the beam as cut: its minimum at ${asCut} MHz, ${((asCut / 14.2 - 1) * 100).toFixed(2)} %: ${now.trimText}`);
     check(Math.abs(trimmedAsCut / 14.2 - 1) < 0.001, `the beam as cut, trimmed: native nec2c's minimum at ${trimmedAsCut} MHz`);
+    // Built exactly as cut, the beam resonates where the model of the wires as cut does.
+    await until(tab, () => document.getElementById('apparent').dataset.factor, 'the apparent factor as built', check);
+    const asBuilt = await tab.evaluate(() => ({ ...document.getElementById('apparent').dataset, text: document.getElementById('apparent').textContent }));
+    check(Math.abs(Number(asBuilt.factor) - 1) < 0.001 && /^This beam resonates .*its model/.test(asBuilt.text), `the beam as cut against its model: ${JSON.stringify(asBuilt)}`);
     console.log(`yard browser: ${name}: the default cut list (F\u2032 ${now.simulated.centreMhz}, 2 %): swept at ${asCut.toFixed(4)} MHz ` +
       `(${((asCut / 14.2 - 1) * 100).toFixed(2)} %), trimmed ${trimmedAsCut.toFixed(4)} MHz (${((trimmedAsCut / 14.2 - 1) * 100).toFixed(3)} %) by native nec2c`);
     // The printed lengths with no margin, as the rest of this test cuts them.
