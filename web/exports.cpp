@@ -16,7 +16,7 @@
 //   cut_list(), trim()       {typed, allowance_m[, measured_mhz, target_mhz]}; a cut
 //                            list of {design_mhz, allowance_m} too
 //   file_size(bytes)         whether a file of that name and size is to be read
-//   measured(target_mhz)     an analyser's Touchstone file handed in, read, its points
+//   measured(target_mhz)     an analyser's Touchstone or CSV file handed in, read, its points
 //                            thinned for drawing
 //   metres(feet)             one length in metres, as text
 //   grounds()                the grounds offered, each with its constants
@@ -42,6 +42,7 @@
 #include "number_text/display.h"
 #include "number_text/metres.h"
 #include "simulation/advice.h"
+#include "simulation/analyser_csv.h"
 #include "simulation/case.h"
 #include "simulation/choices.h"
 #include "simulation/deck_limit.h"
@@ -310,17 +311,18 @@ constexpr std::size_t most_drawn = 600;
 // Whether a file named as the text handed in, of `bytes`, is to be read at
 // all: {"state":"done"}, or refused with the reason, before it is read.
 extern "C" __attribute__((export_name("file_size"))) const char* file_size(double bytes) {
-  if (const auto why = simulation::touchstone_size_refusal(handed(), bytes)) return refused(*why);
+  if (const auto why = simulation::analyser_file_size_refusal(handed(), bytes)) return refused(*why);
   simulation::JsonWriter json;
   return answer(json.object().key("state").text("done").end_object().written());
 }
 
-// The Touchstone file handed in, for a beam wanted at `target_mhz`: its
-// points, the minimum, the 2:1 span (there when the minimum is below 2),
-// what of it is not read ("ignored", there when something is), or why it
-// is refused.
+// The analyser's file handed in, Touchstone or CSV, for a beam wanted at
+// `target_mhz`: its points, the minimum, the 2:1 span (there when the
+// minimum is below 2), what of it is not read ("ignored", there when
+// something is), "impedance" false for a file of the SWR alone (its points'
+// R and X null), or why it is refused.
 extern "C" __attribute__((export_name("measured"))) const char* measured(double target_mhz) {
-  const auto read = simulation::read_touchstone(handed());
+  const auto read = simulation::read_analyser_file(handed());
   if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
   const auto& file = std::get<simulation::MeasuredFile>(read);
   const auto& points = file.points;
@@ -337,7 +339,8 @@ extern "C" __attribute__((export_name("measured"))) const char* measured(double 
     json.end_object();
   }
   if (!file.ignored.empty()) json.key("ignored").text(file.ignored);
-  json.key("words").text(simulation::measured_words(least, span, points.size(), file.ignored));
+  json.key("impedance").boolean(file.impedance);
+  json.key("words").text(simulation::measured_words(least, span, file));
   // The points drawn: every so many, the last among them so that the curve
   // ends where the sweep does; a file may hold thousands, a plot shows some
   // 600. The minimum and the span are from all of them.

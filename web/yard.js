@@ -20,7 +20,7 @@ export function yardPanel(section, program, panel) {
   const unit = element('select', { id: 'allowance-unit' });
   unit.append(element('option', { value: 'in' }, 'in'), element('option', { value: 'cm' }, 'cm'));
   const cutlist = element('table', { id: 'cutlist' });
-  const file = element('input', { id: 'measured-file', type: 'file', accept: '.s1p,.s2p,.snp,.txt' });
+  const file = element('input', { id: 'measured-file', type: 'file', accept: '.s1p,.s2p,.snp,.csv,.txt' });
   const reading = element('input', { id: 'measured-mhz', inputmode: 'decimal', autocomplete: 'off' });
   const measuredWords = element('p', { id: 'measured', 'aria-live': 'polite' });
   const trimWords = element('p', { id: 'trim', 'aria-live': 'polite' });
@@ -31,7 +31,7 @@ export function yardPanel(section, program, panel) {
   };
   section.replaceChildren(element('h2', {}, 'The cut list'),
     labelled('Allowance for each insulator\u2019s loop', allowance), unit, cutlist,
-    element('h2', {}, 'Measured'), labelled('The analyser\u2019s Touchstone file (.s1p, .s2p)', file),
+    element('h2', {}, 'Measured'), labelled('The analyser\u2019s file (.s1p, .s2p, .csv)', file),
     labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, trimWords);
   unit.setAttribute('aria-label', 'Unit of the allowance');
 
@@ -94,7 +94,7 @@ export function yardPanel(section, program, panel) {
     for (const name of Object.keys(measuredWords.dataset)) delete measuredWords.dataset[name];
     const count = sweep?.count ?? points.length;
     Object.assign(measuredWords.dataset, { state: 'done', minimumMhz: minimum.mhz, points: count,
-      ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }) });
+      ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }), ...(sweep?.impedance === false ? { impedance: 'none' } : {}) });
     measuredMhz = minimum.mhz;
     measuredWords.textContent = sweep ? sweep.words : words;
     panel.measured(sweep);

@@ -1,7 +1,7 @@
 // The module's exports as the page calls them, through the one helper: the
 // design's figures and cut list from one reading ("14,2" is the 14.0 MHz
-// beam), the trim's sign and wires, a Touchstone file read and ones
-// refused, a file's size asked before it is read, a request refused by the
+// beam), the trim's sign and wires, a Touchstone file and analysers' CSV
+// files read and ones refused, a file's size asked before it is read, a request refused by the
 // field's name, and a long sweep thinned once.
 //   node yard-exports-test.mjs quentravolis.wasm
 import assert from 'node:assert/strict';
@@ -81,15 +81,32 @@ assert.deepEqual(ask(exports, 'reading', { typed: '17.1', target_mhz: 14.2 }),
   { state: 'refused', reason: '17.1 MHz is more than 20 % from the beam\'s 14.2 MHz: not a reading of this beam' });
 assert.deepEqual(ask(exports, 'reading', { typed: '14.15' }), { state: 'refused', reason: 'target_mhz must be more than 0' });
 
-// NanoVNA-Saver's dialect, whole hertz; and a CSV refused with its reason.
+// NanoVNA-Saver's dialect, whole hertz; and the analysers' CSV exports through
+// the same export (tests/simulation/analyser_csv_test.cpp has each layout's source).
 const nanovna = '# HZ S RI R 50\r\n14000000 0.5 0.1\r\n14100000 0.2 0.1\r\n14200000 0.1 0\r\n14300000 0.2 -0.1\r\n14400000 0.5 -0.1\r\n';
 const measured = ask(exports, 'measured', nanovna, 14.2);
 assert.equal(measured.state, 'done');
 assert.equal(measured.points.length, 5);
 assert.ok(Math.abs(measured.minimum.mhz - 14.2) < 1e-9, measured.minimum.mhz);
 const csv = ask(exports, 'measured', 'MHz,SWR\n14.0,1.5\n14.1,1.2\n', 14.2);
-assert.equal(csv.state, 'refused');
-assert.ok(csv.reason.length > 10, csv.reason);
+assert.deepEqual(csv, { state: 'refused', reason: 'the file has 2 points; a sweep needs at least 3' });
+// AntScope2's export, and the same sweep as S11 in hertz: one minimum.
+const antscope = ask(exports, 'measured', '#Frequency(MHz);R;X\r\n14.000000,90.00,0.00\r\n14.100000,60.00,0.00\r\n' +
+  '14.200000,50.00,0.00\r\n14.300000,60.00,0.00\r\n14.400000,90.00,0.00\r\n', 14.2);
+assert.equal(antscope.state, 'done', antscope.reason);
+assert.equal(antscope.impedance, true);
+assert.ok(Math.abs(antscope.minimum.mhz - 14.2) < 1e-9, antscope.minimum.mhz);
+assert.deepEqual(antscope.points[2], [14.2, 50, 0, 1]);
+// The SWR alone: a minimum, said to have no impedance, its R and X null.
+const swr = ask(exports, 'measured', 'Frequency,S11_VSWR,\n14000000,1.8,\n14100000,1.2,\n14200000,1.05,\n14300000,1.2,\n' +
+  '14400000,1.8,\n', 14.2);
+assert.equal(swr.state, 'done', swr.reason);
+assert.equal(swr.impedance, false);
+assert.deepEqual(swr.points[2], [14.2, null, null, 1.05]);
+assert.ok(swr.words.includes('The file gives the SWR alone, without the impedance.'), swr.words);
+assert.ok(swr.words.includes('Read the frequencies as hertz, which the header does not name.'), swr.words);
+assert.equal(ask(exports, 'measured', 'Frequency;R;X\n14,0;50;0\n14,1;-1;0\n', 14.2).reason,
+  "line 3: '-1' is a negative resistance: a feed's is 0 or more");
 // Nothing simulated yet: nothing to save.
 assert.equal(ask(exports, 'saved_s1p').state, 'refused');
 console.log('exports: design, cut list, trim, Touchstone and refusals as the page asks them');
@@ -132,6 +149,8 @@ assert.deepEqual(big, { state: 'refused', reason: 'big.s1p is 11.0 MB, more than
 assert.equal(ask(exports, 'file_size', 'sweep.s1p', 10 * 1024 * 1024).state, 'done');
 assert.equal(ask(exports, 'file_size', 'sweep.s1p', 0).reason, 'the file is empty');
 assert.equal(ask(exports, 'file_size', 'sweep.s1p', NaN).state, 'refused');
+assert.equal(ask(exports, 'file_size', 'big.csv', 11 * 1024 * 1024).reason,
+  'big.csv is 11.0 MB, more than an analyser\'s sweep: not an analyser\'s CSV file');
 console.log('yard exports: the reading checks, the figures finite, what was not read named');
 
 // A long sweep keeps its count and its minimum, and is drawn from at most
