@@ -26,6 +26,9 @@
 //                            case's height fields, or why none; in other units
 //   reading()                {typed, target_mhz}: an SWR meter's lowest reading
 //   allowance()              {text, unit[, shown_unit]}: the allowance typed, in metres
+//   page_state()             {from, fields}: a link's or the storage's settings,
+//                            each checked, and a sentence for each left out
+//   kept_sweeps()            {sweeps: [{design, bytes, time_ms}]}: which the storage keeps
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
 //                            trimmed_mhz}: the word on the trimmed beam's spacing
 
@@ -47,6 +50,7 @@
 #include "simulation/choices.h"
 #include "simulation/deck_limit.h"
 #include "simulation/json.h"
+#include "simulation/page_state.h"
 #include "simulation/request.h"
 #include "simulation/touchstone.h"
 #include "simulation/yard.h"
@@ -476,4 +480,43 @@ extern "C" __attribute__((export_name("allowance"))) const char* allowance() {
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("metres", one.metres).key("shown_text").text(one.shown_text);
   return answer(json.end_object().written());
+}
+
+// The settings a link or the page's storage gives back, each checked by
+// the reader that owns it: {"values":[[key, text], ...],"notes":[...]}, in
+// the order the page sets them; a setting left out has its sentence.
+extern "C" __attribute__((export_name("page_state"))) const char* page_state() {
+  const simulation::PageState state = simulation::read_page_state(handed());
+  simulation::JsonWriter json;
+  json.object().key("values").list();
+  for (const auto& [key, text] : state.values) json.list().text(key).text(text).end_list();
+  json.end_list().key("notes").list();
+  for (const std::string& note : state.notes) json.text(note);
+  return answer(json.end_list().end_object().written());
+}
+
+// Which of the stored sweeps the page's storage keeps: {"kept":[index, ...]},
+// or refused when the request is not a list of them.
+extern "C" __attribute__((export_name("kept_sweeps"))) const char* kept_sweeps() {
+  auto read = simulation::read_json(handed());
+  if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
+  const simulation::JsonValue* list = nullptr;
+  if (const auto* value = std::get_if<simulation::JsonValue>(&read); value && value->kind == simulation::JsonValue::Kind::object) {
+    const auto at = value->members.find("sweeps");
+    if (at != value->members.end() && at->second.kind == simulation::JsonValue::Kind::list) list = &at->second;
+  }
+  if (!list) return refused("sweeps must be a list");
+  std::vector<simulation::StoredSweep> sweeps;
+  for (const simulation::JsonValue& item : list->items) {
+    simulation::Fields sweep(item, "a stored sweep");
+    simulation::StoredSweep stored{sweep.text("design").value_or(""), sweep.number("bytes").value_or(-1),
+                                   sweep.number("time_ms").value_or(std::nan(""))};
+    // One that is not as written is not kept.
+    if (sweep.fault()) stored.bytes = -1;
+    sweeps.push_back(stored);
+  }
+  simulation::JsonWriter json;
+  json.object().key("kept").list();
+  for (const std::size_t at : simulation::sweeps_kept(sweeps)) json.number(static_cast<double>(at));
+  return answer(json.end_list().end_object().written());
 }

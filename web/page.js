@@ -10,6 +10,7 @@ import { simulationPanel } from './panel.js';
 import { frequencyWords } from './plots.js';
 import { yardPanel } from './yard.js';
 import { saveFile, savesRow } from './saves.js';
+import { pageState } from './state.js';
 
 const field = document.getElementById('frequency');
 const terminal = document.getElementById('screen');
@@ -143,10 +144,16 @@ export function startPage({ program, engine, workerSource }) {
     field.value = typed;
     design(typed, true);
   });
+  const state = pageState(exports, { panel, design: (typed, keepTarget) => {
+    field.value = typed;
+    design(typed, keepTarget);
+  } });
   const yardSection = document.getElementById('yard');
-  yard = yardPanel(yardSection, module, panel);
+  yard = yardPanel(yardSection, module, panel, state.sweeps);
   yardSection.append(savesRow(panel));
 
   terminal.textContent = text(runProgram(module, '', { terminal: true, awaiting: true }).screen);
   say(['Type a frequency and press Enter', 'to see the beam drawn to scale.']);
+  // The design a link or the storage names, once the page stands.
+  state.start();
 }

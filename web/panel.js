@@ -7,6 +7,7 @@
 //   panel.simulate(typed, keepTarget)  after each design; with keepTarget
 //     (the design of F′) the target stays, else the design is the new target
 //   panel.shown(listener)  listener(result, request) after each result
+//   panel.aim(mhz)         the target kept for the next design of F′
 //   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
 //   panel.check(request, signal)  resolves to the core's result of another
 //     request, in the checks' own lane, or { state: 'cancelled' } once signal aborts
@@ -234,6 +235,8 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     read,
     shown: (listener) => listeners.push(listener),
     target: () => target,
+    // The target a link or the storage kept, for the design of F′ that follows.
+    aim: (mhz) => { target = mhz; },
     measured(sweep) {
       measured = sweep;
       const plot = simulated.querySelector('svg.swr');

@@ -5,15 +5,17 @@
 // target. The program's module computes and reads everything (its exports,
 // web/exports.cpp); this module asks and shows. A file or a
 // reading that is refused changes nothing already shown.
-//   const yard = yardPanel(section, programModule, panel)
+//   const yard = yardPanel(section, programModule, panel, sweeps)  sweeps: the
+//     store of each design's sweeps (web/state.js), drawn and listed by web/history.js
 //   yard.allowance()                the allowance typed, in metres, or null
 //   yard.designed(typed, cut, m)    the design export's cut list of `typed`, cut with m
 import { ask, exportsOf } from './program.js';
 import { element } from './controls.js';
+import { sweepHistory } from './history.js';
 
 const cm = (value) => Number(value).toFixed(1);
 
-export function yardPanel(section, program, panel) {
+export function yardPanel(section, program, panel, sweeps) {
   const yard = exportsOf(program);
 
   const allowance = element('input', { id: 'allowance', inputmode: 'decimal', value: '6', autocomplete: 'off' });
@@ -24,6 +26,7 @@ export function yardPanel(section, program, panel) {
   const reading = element('input', { id: 'measured-mhz', inputmode: 'decimal', autocomplete: 'off' });
   const measuredWords = element('p', { id: 'measured', 'aria-live': 'polite' });
   const trimWords = element('p', { id: 'trim', 'aria-live': 'polite' });
+  const listed = element('ol', { id: 'history', 'aria-label': 'The sweeps loaded for this design, the newest last' });
   const labelled = (words, control) => {
     const label = element('label', { class: 'choice' }, `${words} `);
     label.append(control);
@@ -32,7 +35,7 @@ export function yardPanel(section, program, panel) {
   section.replaceChildren(element('h2', {}, 'The cut list'),
     labelled('Allowance for each insulator\u2019s loop', allowance), unit, cutlist,
     element('h2', {}, 'Measured'), labelled('The analyser\u2019s file (.s1p, .s2p, .csv)', file),
-    labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, trimWords);
+    labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, listed, trimWords);
   unit.setAttribute('aria-label', 'Unit of the allowance');
 
   let shown = null;  // { result, request } of the design shown
@@ -97,7 +100,7 @@ export function yardPanel(section, program, panel) {
       ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }), ...(sweep?.impedance === false ? { impedance: 'none' } : {}) });
     measuredMhz = minimum.mhz;
     measuredWords.textContent = sweep ? sweep.words : words;
-    panel.measured(sweep);
+    panel.measured(sweep ? history.drawn() : null);
     trim();
   }
 
@@ -119,7 +122,48 @@ export function yardPanel(section, program, panel) {
     // Read while the design changed: applied when it is the same beam, else said so.
     if (!sameBeam(asked, shown)) return refuse(`${chosen.name} was read for the beam designed before; choose it again for this one`);
     if (sweep.state !== 'done') return refuse(sweep.reason);
+    history.add({ sweep, name: chosen.name, time_ms: Date.now() }, text);
     accept(sweep.minimum, sweep.points, sweep);
+  }
+
+  // A design's history: another design starts its own, and the sweeps the
+  // storage kept for it are read again by the core, in the file's lane, the
+  // newest then described and trimmed as if loaded now.
+  const designOf = ({ request, result }) => `${request.typed}\u0000${result.target_mhz}`;
+  const history = sweepHistory(listed, sweeps, (newest) => {
+    if (newest) accept(newest.sweep.minimum, newest.sweep.points, newest.sweep);
+    else forgetMeasured();
+  });
+  async function reopen() {
+    const asked = shown;
+    const design = designOf(asked);
+    history.open(design);
+    const stored = sweeps.of(design);
+    if (stored.length === 0) return;
+    fileRead = anew(fileRead, 'the design\u2019s sweeps are read again');
+    const { signal } = fileRead;
+    const read = [];
+    for (const one of stored) {
+      const sweep = await panel.read(one.text, asked.result.target_mhz, signal);
+      if (sweep.state === 'cancelled' || !sameBeam(asked, shown)) return;
+      if (sweep.state === 'done') read.push({ sweep, name: String(one.name), time_ms: Number(one.time_ms) });
+    }
+    if (read.length === 0) return;
+    history.restored(read);
+    const newest = history.newest();
+    accept(newest.sweep.minimum, newest.sweep.points, newest.sweep);
+  }
+
+  // What was measured, gone: no words, no curve, no trim.
+  function forgetMeasured() {
+    checking = anew(checking, 'another design');
+    measuredMhz = null;
+    file.value = '';
+    reading.value = '';
+    measuredWords.textContent = '';
+    trimWords.textContent = '';
+    for (const words of [measuredWords, trimWords]) for (const name of Object.keys(words.dataset)) delete words.dataset[name];
+    panel.measured(null);
   }
 
   // The reading as the core reads it, with the other outside numbers.
@@ -175,14 +219,8 @@ export function yardPanel(section, program, panel) {
     showCutList();
     if (!same) {
       // Another design: what was measured was the beam cut before.
-      checking = anew(checking, 'another design');
-      measuredMhz = null;
-      file.value = '';
-      reading.value = '';
-      measuredWords.textContent = '';
-      trimWords.textContent = '';
-      for (const words of [measuredWords, trimWords]) for (const name of Object.keys(words.dataset)) delete words.dataset[name];
-      panel.measured(null);
+      forgetMeasured();
+      reopen();
     } else if (measuredMhz !== null) {
       trim();
     }

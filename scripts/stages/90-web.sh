@@ -113,6 +113,8 @@ node "$node_dir/simulation-engines.mjs" "$page" $engines
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/yard-browser-test.mjs" "$page" "$module" "$engine" build/release/study/nec_deck "$shots" $engines
 # shellcheck disable=SC2086  # one word per engine
+node "$node_dir/state-browser-test.mjs" "$page" "$module" "$engine" $engines
+# shellcheck disable=SC2086  # one word per engine
 node "$node_dir/lanes-test.mjs" "$page" $engines
 echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"
 

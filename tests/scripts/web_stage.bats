@@ -53,7 +53,7 @@ setup_web() {
 # The engines each browser test of several engines was given, one line per test.
 engines_given() {
   local test
-  for test in browser-test.mjs simulation-engines.mjs yard-browser-test.mjs lanes-test.mjs; do
+  for test in browser-test.mjs simulation-engines.mjs yard-browser-test.mjs state-browser-test.mjs lanes-test.mjs; do
     grep "/$test " "$calls" | sed 's/ --bench$//' |
       awk -v test="$test" '{ i = NF; while (i > 0 && $i ~ /^(chromium|firefox|webkit)$/) i--; printf "%s:", test; for (i++; i <= NF; i++) printf " %s", $i; print "" }'
   done
@@ -68,6 +68,7 @@ engines_given() {
 browser-test.mjs: chromium firefox webkit
 simulation-engines.mjs: chromium firefox webkit
 yard-browser-test.mjs: chromium firefox webkit
+state-browser-test.mjs: chromium firefox webkit
 lanes-test.mjs: chromium firefox webkit
 EOF
   : >"$calls"
@@ -77,6 +78,7 @@ EOF
 browser-test.mjs: firefox webkit
 simulation-engines.mjs: firefox webkit
 yard-browser-test.mjs: firefox webkit
+state-browser-test.mjs: firefox webkit
 lanes-test.mjs: firefox webkit
 EOF
 }

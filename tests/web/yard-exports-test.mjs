@@ -151,6 +151,16 @@ assert.equal(ask(exports, 'file_size', 'sweep.s1p', 0).reason, 'the file is empt
 assert.equal(ask(exports, 'file_size', 'sweep.s1p', NaN).state, 'refused');
 assert.equal(ask(exports, 'file_size', 'big.csv', 11 * 1024 * 1024).reason,
   'big.csv is 11.0 MB, more than an analyser\'s sweep: not an analyser\'s CSV file');
+// A link's or the storage's settings, each checked by the core: the page
+// sets those it gives back and says the rest (tests/simulation/page_state_test.cpp).
+assert.deepEqual(ask(exports, 'page_state', { from: 'link', fields: { f: '14.2', ground: 'average', height: 'ten', au: 'cm', allow: '15' } }),
+  { values: [['f', '14.2'], ['ground', 'average'], ['au', 'cm'], ['allow', '15']],
+    notes: ['From the link: The height \u201cten\u201d is not a number: type one, such as 10; the page\'s own setting stays.'] });
+assert.deepEqual(ask(exports, 'page_state', '{"fields":'), { values: [], notes: ['From the link: its settings cannot be read; the page\'s own setting stays.'] });
+// Which stored sweeps stay: the newest five of a design, within 2 MB; one not as written goes.
+const stored = Array.from({ length: 7 }, (_, at) => ({ design: '14.2', bytes: 1000, time_ms: 1e12 + at }));
+assert.deepEqual(ask(exports, 'kept_sweeps', { sweeps: [...stored, { design: '14.2', bytes: '1', time_ms: 2e12 }] }).kept, [2, 3, 4, 5, 6]);
+assert.equal(ask(exports, 'kept_sweeps', { sweeps: 3 }).state, 'refused');
 console.log('yard exports: the reading checks, the figures finite, what was not read named');
 
 // A long sweep keeps its count and its minimum, and is drawn from at most
