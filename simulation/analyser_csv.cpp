@@ -371,6 +371,9 @@ bool csv_text(std::string_view text) {
 }
 
 std::variant<MeasuredFile, std::string> read_analyser_file(std::string_view text) {
+  // Bytes that are no text are neither kind: said so before either reads.
+  if (binary(text) && text.find_first_not_of(" \t\f\v\r\n") != std::string_view::npos)
+    return "the file holds binary bytes, not the text of an analyser's sweep";
   return csv_text(text) ? read_analyser_csv(text) : read_touchstone(text);
 }
 

@@ -33,7 +33,8 @@ std::variant<MeasuredFile, std::string> read_analyser_csv(std::string_view text)
 // header of words where Touchstone has its '#' option line or its numbers.
 bool csv_text(std::string_view text);
 
-// The file read as CSV or as Touchstone, by its text.
+// The file read as CSV or as Touchstone, by its text; bytes that are not
+// text are refused as neither.
 std::variant<MeasuredFile, std::string> read_analyser_file(std::string_view text);
 
 // Why a file of `bytes` named `name` is not read at all, in the words of

@@ -274,6 +274,8 @@ TEST(AnalyserCsv, TellsCsvFromTouchstone) {
       {"\xef\xbb\xbf" "14.0;1.5\n", true},
   };
   for (const auto& row : rows) EXPECT_EQ(csv_text(row.text), row.csv) << row.text;
+  EXPECT_EQ(std::get<std::string>(read_analyser_file(std::string("\0\x01\x02PK\x03\x04", 7))),
+            "the file holds binary bytes, not the text of an analyser's sweep");
 }
 
 TEST(AnalyserCsv, SizeRefusalNamesTheKindByTheFileName) {
