@@ -31,9 +31,11 @@ function storage() {
   }
 }
 
-// What the storage holds, as parsed; anything but the shape written is
-// nothing kept.
-function kept() {
+// What the storage held when the page opened, as parsed (anything but the
+// shape written is nothing kept), and what the page has kept since: the
+// page's own copy, so that a design's sweeps come back within the session
+// where the engine keeps no storage or refuses more.
+function stored() {
   try {
     const held = JSON.parse(storage()?.getItem(storageKey) ?? '{}');
     return held !== null && typeof held === 'object' && !Array.isArray(held) ? held : {};
@@ -41,13 +43,15 @@ function kept() {
     return {};
   }
 }
+let memory = null;
+const kept = () => (memory ??= stored());
 
 function keep(held) {
+  memory = held;
   try {
     storage()?.setItem(storageKey, JSON.stringify(held));
-    return true;
   } catch {
-    return false;
+    // Kept in the page's own copy only.
   }
 }
 
@@ -111,9 +115,9 @@ export function pageState(exports, { panel, design }) {
   // A link's settings win over the storage's: the link is what was shared.
   function start() {
     const linked = Object.fromEntries(new URLSearchParams(location.search));
-    const stored = kept().settings;
+    const remembered = kept().settings;
     if (Object.keys(linked).length > 0) apply(linked, 'link');
-    else if (stored && typeof stored === 'object') apply(stored, 'storage');
+    else if (remembered && typeof remembered === 'object') apply(remembered, 'storage');
     starting = false;
     record();
   }
@@ -157,6 +161,7 @@ export function pageState(exports, { panel, design }) {
   };
 
   forget.addEventListener('click', () => {
+    memory = {};
     try {
       storage()?.removeItem(storageKey);
     } catch {

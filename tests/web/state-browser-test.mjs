@@ -52,6 +52,11 @@ const state = () => {
     cutlistTop: at('cutlist')?.getBoundingClientRect().top ?? null, scrolled: window.scrollY, height: window.innerHeight,
     stored: localStorage.getItem('quentravolis') };
 };
+// A frequency typed and designed, as the form submits it.
+const designFor = (tab, typed) => tab.evaluate((text) => {
+  document.getElementById('frequency').value = text;
+  document.getElementById('design').requestSubmit();
+}, typed);
 const done = (tab, check, what) => until(tab, () => document.getElementById('simulated')?.dataset.state === 'done', what, check);
 
 for (const name of names) {
@@ -101,14 +106,12 @@ for (const name of names) {
     check(Math.abs(Number(now.measured.minimumMhz) - a) < 1e-9 && now.older === 0, `after the removal: #measured at ${now.measured.minimumMhz}`);
 
     // Another design starts its own; the first brings its back.
-    await tab.type('#frequency', '14.25');
-    await tab.press('Enter');
+    await designFor(tab, '14.25');
     await until(tab, () => document.getElementById('simulated').dataset.state === 'done' &&
       document.getElementById('frequency').value === '14.25' && !document.getElementById('measured').dataset.state, 'another design', check);
     now = await tab.evaluate(state);
     check(now.history.length === 0 && now.search.includes('f=14.25'), `another design: ${now.history.length} listed, the address ${now.search}`);
-    await tab.type('#frequency', '14.2');
-    await tab.press('Enter');
+    await designFor(tab, '14.2');
     await until(tab, () => document.querySelectorAll('#history li').length === 1, 'the first design\u2019s sweep back', check);
     now = await tab.evaluate(state);
     check(Math.abs(Number(now.measured.minimumMhz) - a) < 1e-9, `the first design again: #measured at ${now.measured.minimumMhz}`);
