@@ -25,7 +25,7 @@ const storageKey = 'quentravolis';
 // none where it refuses (a private window, storage turned off).
 function storage() {
   try {
-    return window.localStorage ?? null;
+    return localStorage ?? null;
   } catch {
     return null;
   }
