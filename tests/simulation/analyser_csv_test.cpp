@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
@@ -276,6 +277,46 @@ TEST(AnalyserCsv, TellsCsvFromTouchstone) {
   for (const auto& row : rows) EXPECT_EQ(csv_text(row.text), row.csv) << row.text;
   EXPECT_EQ(std::get<std::string>(read_analyser_file(std::string("\0\x01\x02PK\x03\x04", 7))),
             "the file holds binary bytes, not the text of an analyser's sweep");
+}
+
+// Every layout cut short and damaged at random: a sweep or a reason, never
+// a fault; a sweep read has increasing frequencies above 0 and an SWR of 1
+// or more, and its minimum, where one is taken, is finite.
+TEST(AnalyserCsv, DamagedFilesAnswerWithoutFault) {
+  const char alphabet[] = "0123456789.,;+-eE #!%\t\r\n\"RXSWRFrequencyHz_\x01";
+  std::mt19937 random(20270102);
+  for (const Layout& layout : layouts()) {
+    SCOPED_TRACE(layout.program);
+    const std::string good = written(layout);
+    const auto answered = [](const std::string& text) {
+      const auto read = read_analyser_file(text);
+      const auto* file = std::get_if<MeasuredFile>(&read);
+      if (!file) return !std::get<std::string>(read).empty();
+      const auto& points = file->points;
+      bool sound = points.size() >= 3 && points[0].mhz > 0;
+      for (std::size_t at = 0; at < points.size(); ++at) {
+        sound = sound && points[at].swr50 >= 1 && (at == 0 || points[at].mhz > points[at - 1].mhz);
+        sound = sound && (file->impedance ? !std::isnan(points[at].r) && std::isfinite(points[at].x) : std::isnan(points[at].r));
+      }
+      const auto minimum = measured_minimum(points, 14.3);
+      if (const auto* found = std::get_if<Minimum>(&minimum)) sound = sound && std::isfinite(found->mhz) && std::isfinite(found->swr);
+      return sound;
+    };
+    for (std::size_t length = 0; length <= good.size(); length += 7) ASSERT_TRUE(answered(good.substr(0, length))) << good.substr(0, length);
+    for (int trial = 0; trial < 500; ++trial) {
+      std::string damaged = good;
+      for (int change = 0; change < 4; ++change) {
+        const std::size_t at = random() % damaged.size();
+        const char c = alphabet[random() % (sizeof alphabet - 1)];
+        switch (random() % 3) {
+          case 0: damaged[at] = c; break;
+          case 1: damaged.erase(at, 1); break;
+          default: damaged.insert(at, 1, damaged[at]); break;
+        }
+      }
+      ASSERT_TRUE(answered(damaged)) << damaged;
+    }
+  }
 }
 
 TEST(AnalyserCsv, SizeRefusalNamesTheKindByTheFileName) {
