@@ -3,7 +3,8 @@
 // scrolled to once the cut list exists, the settings written back to the
 // address; the same page reopened without them from the storage; a link's
 // values the core refuses left out with its sentence, the page working;
-// the target a link keeps while F′ is designed; a design's sweeps drawn
+// the target a link keeps while F′ is designed; a storage written by
+// another hand; a design's sweeps drawn
 // together, the newest described, listed with their remove controls, kept
 // across a reload, another design starting its own and the first bringing
 // its back; Forget clearing the storage and the address; an older page's
@@ -128,6 +129,16 @@ for (const name of names) {
     now = await tab.evaluate(state);
     check(Math.abs(Number(now.simulated.targetMhz) - 14.2) < 1e-6 && /your 14\.2 MHz/.test(now.designedFor ?? '') && now.search.includes('t=14.2'),
       `F\u2032 from a link: target ${now.simulated.targetMhz}, ${now.designedFor}, ${now.search}`);
+
+    // A storage another hand has written: what the core refuses is said,
+    // sweeps of no shape are passed over, and the page designs what it can.
+    await tab.evaluate(() => localStorage.setItem('quentravolis', JSON.stringify({ settings: { f: '7.1', height: 'ten', wire: 7 },
+      sweeps: [{ design: '7.1\u00000', text: 5 }, null, { design: 7, text: '# MHz S RI R 50\n' }] })));
+    await tab.goto(url);
+    await done(tab, check, 'the design a damaged storage names');
+    now = await tab.evaluate(state);
+    check(now.typed === '7.1' && now.notes.includes("From the page's storage") && now.notes.includes('\u201cten\u201d') &&
+      now.notes.includes('the setting wire is not a text') && now.history.length === 0, `a damaged storage: ${JSON.stringify([now.typed, now.notes, now.history])}`);
 
     // Forget: nothing kept, the address bare; the page then opens empty.
     await tab.click('#forget');
