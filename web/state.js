@@ -103,7 +103,13 @@ export function pageState(exports, { panel, design }) {
       const id = controls.find(([name]) => name === key)?.[1];
       const control = id && document.getElementById(id);
       if (!control) continue;
+      const before = control.value;
       control.value = text;
+      // A choice this page's control does not offer leaves it as it was.
+      if (control.value !== text) {
+        control.value = before;
+        continue;
+      }
       if (silent.has(key)) continue;
       for (const kind of ['input', 'change']) control.dispatchEvent(new Event(kind, { bubbles: true }));
     }
