@@ -584,6 +584,19 @@ bool on_target(double minimum_mhz, double target_mhz) {
   return std::abs((minimum_mhz / target_mhz - 1) * 100) < on_target_percent;
 }
 
+std::optional<std::string> against_target_words(double minimum_mhz, double target_mhz, double design_mhz) {
+  const std::string target = frequency_words(target_mhz);
+  if (target == frequency_words(design_mhz)) return std::nullopt;
+  if (on_target(minimum_mhz, target_mhz)) return "on your " + target;
+  const double off = (minimum_mhz / target_mhz - 1) * 100;
+  return format("%.2f %% %s your ", std::abs(off), off > 0 ? "above" : "below") + target;
+}
+
+std::string offset_words(double minimum_mhz, double design_mhz) {
+  const double offset = (minimum_mhz / design_mhz - 1) * 100;
+  return (offset >= 0 ? "+" : "\u2212") + format("%.1f %%", std::abs(offset));
+}
+
 std::string to_json(const Result& result, const CaseOptions& options) {
   JsonWriter json;
   json.object();
@@ -623,7 +636,12 @@ std::string to_json(const Result& result, const CaseOptions& options) {
   json.field("gain_dbi", result.minimum_gain_dbi).field("front_back_db", result.minimum_front_back_db);
   json.field("r", result.minimum_feed.resistance).field("x", result.minimum_feed.reactance);
   json.key("at_edge").boolean(result.minimum_at_edge);
-  json.key("on_target").boolean(on_target(result.minimum_mhz, result.target_mhz)).end_object();
+  json.key("on_target").boolean(on_target(result.minimum_mhz, result.target_mhz)).key("against");
+  if (const auto against = against_target_words(result.minimum_mhz, result.target_mhz, result.design_mhz))
+    json.text(*against);
+  else
+    json.null();
+  json.key("offset").text(offset_words(result.minimum_mhz, result.design_mhz)).end_object();
   json.key("centre").object().key("text");
   if (result.centre_text) json.text(*result.centre_text).field("minimum_mhz", result.centre_minimum_mhz);
   else json.null().key("reason").text(result.centre_reason);

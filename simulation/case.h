@@ -201,6 +201,12 @@ class Case {
 // Whether a minimum at `minimum_mhz` is said to lie on the target itself:
 // within 0.05 %, closer than the two decimals of percent the page says.
 bool on_target(double minimum_mhz, double target_mhz);
+// The minimum against the frequency wanted, for a design made for another
+// (F′): "on your 14.2", or "0.70 % above your 14.2"; none when the design
+// is for the frequency wanted itself.
+std::optional<std::string> against_target_words(double minimum_mhz, double target_mhz, double design_mhz);
+// The minimum against the design frequency: "+2.8 %", "−2.8 %".
+std::string offset_words(double minimum_mhz, double design_mhz);
 
 // The result as one JSON object, for the page.
 std::string to_json(const Result& result, const CaseOptions& options);

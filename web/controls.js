@@ -33,8 +33,9 @@ export const requestFor = (typed, fields) => ({ typed, ...fields, centre: true }
 export function simulationControls(changed, exports) {
   const grounds = ask(exports, 'grounds').grounds.map(({ name, label }) => [name, label]);
   const ground = choice('ground', 'Ground', grounds, 'free');
-  const wires = ask(exports, 'wires').wires.map(({ diameter_mm: mm, label }) => [String(mm), label]);
-  const wire = choice('wire', 'Copper wire', wires, '2');
+  const offered = ask(exports, 'wires');
+  const wires = offered.wires.map(({ diameter_mm: mm, label }) => [String(mm), label]);
+  const wire = choice('wire', 'Copper wire', wires, String(offered.chosen_mm));
   const field = element('input', { id: 'height', inputmode: 'decimal', autocomplete: 'off', value: '10' });
   const unit = element('select', { id: 'height-unit', 'aria-label': 'Unit of the height' });
   for (const name of units) unit.append(element('option', { value: name }, name));

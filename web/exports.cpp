@@ -159,7 +159,7 @@ const char* step() {
   for (const std::string& deck : one.batch()) json.text(deck);
   // How long each deck may take an engine before the page gives it up.
   json.end_list().key("limits_ms").list();
-  for (const std::string& deck : one.batch()) json.number(std::round(simulation::deck_time_limit_ms(deck)));
+  for (const double limit_ms : simulation::batch_time_limits_ms(one.batch())) json.number(std::round(limit_ms));
   return answer(json.end_list().end_object().written());
 }
 
@@ -280,19 +280,40 @@ extern "C" __attribute__((export_name("cut_list"))) const char* cut_list() {
   return answer(json.written());
 }
 
+// A trim the yard asks of its typed design, cut with `allowance_m`, whose
+// minimum was measured at `measured_mhz`, wanted at `target_mhz`: the
+// request, the cut list and the trim; or why there is none.
+namespace {
+
+struct TrimAsked {
+  simulation::YardRequest request;
+  simulation::CutList cut;
+  simulation::Trim trim;
+};
+
+std::variant<TrimAsked, std::string> trim_asked(std::string_view text) {
+  auto read = simulation::read_yard_request(text);
+  if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+  auto& request = std::get<simulation::YardRequest>(read);
+  const auto design = buildable(figures_of(request.typed));
+  if (!design) return std::string("no design to trim");
+  const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
+  if (!(measured_mhz > 0 && target_mhz > 0)) return std::string("the measured and the wanted frequency must be more than 0 MHz");
+  simulation::CutList cut = simulation::cut_list(*design, request.allowance_m);
+  simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz);
+  return TrimAsked{std::move(request), std::move(cut), std::move(trim)};
+}
+
+}  // namespace
+
 // The trim of the typed design, cut with `allowance_m`, whose minimum was
 // measured at `measured_mhz`, wanted at `target_mhz`; with the wires as
 // trimmed, for the page to simulate.
 extern "C" __attribute__((export_name("trim"))) const char* trim() {
-  const auto read = simulation::read_yard_request(handed());
-  if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
-  const auto& request = std::get<simulation::YardRequest>(read);
-  const auto design = buildable(figures_of(request.typed));
-  if (!design) return refused("no design to trim");
-  const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
-  if (!(measured_mhz > 0 && target_mhz > 0)) return refused("the measured and the wanted frequency must be more than 0 MHz");
-  const simulation::CutList cut = simulation::cut_list(*design, request.allowance_m);
-  const simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz);
+  const auto asked = trim_asked(handed());
+  if (const auto* why = std::get_if<std::string>(&asked)) return refused(*why);
+  const auto& [request, cut, trim] = std::get<TrimAsked>(asked);
+  const double measured_mhz = *request.measured_mhz;
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("factor", trim.factor).field("leg_cm", trim.leg_cm);
   json.field("director_cm", trim.director_cm).field("spacing_cm", trim.spacing_cm);
@@ -373,14 +394,15 @@ extern "C" __attribute__((export_name("grounds"))) const char* grounds() {
   return answer(json.end_list().end_object().written());
 }
 
-// The copper wires the panel offers, each with its nearest gauge:
-// {"wires":[{"diameter_mm":1,"label":"1 mm (18 AWG)"},...]}.
+// The copper wires the panel offers, each with its nearest gauge, and the
+// one a case takes unasked, chosen first:
+// {"wires":[{"diameter_mm":1,"label":"1 mm (18 AWG)"},...],"chosen_mm":2}.
 extern "C" __attribute__((export_name("wires"))) const char* wires() {
   simulation::JsonWriter json;
   json.object().key("wires").list();
   for (const auto& choice : simulation::wire_choices())
     json.object().field("diameter_mm", choice.diameter_mm).key("label").text(choice.label).end_object();
-  return answer(json.end_list().end_object().written());
+  return answer(json.end_list().field("chosen_mm", simulation::CaseOptions{}.diameter_mm).end_object().written());
 }
 
 // The sweep a case over `ground` takes when its request says none:
@@ -444,17 +466,12 @@ extern "C" __attribute__((export_name("reading"))) const char* reading() {
 // The word on the spacing once the trimmed beam is simulated:
 // {"state":"done","stays","off_percent","words"}, the trim's sentence first.
 extern "C" __attribute__((export_name("spacing"))) const char* spacing() {
-  const auto read = simulation::read_yard_request(handed());
-  if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
-  const auto& request = std::get<simulation::YardRequest>(read);
-  const auto design = buildable(figures_of(request.typed));
-  if (!design) return refused("no design to trim");
-  const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
-  const double trimmed_mhz = request.trimmed_mhz.value_or(0);
-  if (!(measured_mhz > 0 && target_mhz > 0 && trimmed_mhz > 0))
-    return refused("the measured, the wanted and the trimmed frequency must be more than 0 MHz");
-  const simulation::Trim trim = simulation::trim(simulation::cut_list(*design, request.allowance_m), measured_mhz, target_mhz);
-  const simulation::SpacingVerdict verdict = simulation::spacing_verdict(trim, trimmed_mhz, target_mhz);
+  const auto asked = trim_asked(handed());
+  if (const auto* why = std::get_if<std::string>(&asked)) return refused(*why);
+  const TrimAsked& of = std::get<TrimAsked>(asked);
+  const double trimmed_mhz = of.request.trimmed_mhz.value_or(0);
+  if (!(trimmed_mhz > 0)) return refused("the trimmed frequency must be more than 0 MHz");
+  const simulation::SpacingVerdict verdict = simulation::spacing_verdict(of.trim, trimmed_mhz, *of.request.target_mhz);
   simulation::JsonWriter json;
   json.object().key("state").text("done").key("stays").boolean(verdict.stays).field("off_percent", verdict.off_percent);
   return answer(json.key("words").text(verdict.words).end_object().written());

@@ -38,12 +38,8 @@ export function sentences(result) {
   const design = frequencyWords(result.design_mhz);
   const target = frequencyWords(result.target_mhz);
   const { feed, lobe, minimum, span } = result;
-  const offset = (minimum.mhz / result.design_mhz - 1) * 100;
-  // Designed for F′, the minimum is said against the target it was for, on
-  // it where the core says so.
-  const off = (minimum.mhz / result.target_mhz - 1) * 100;
-  const against = target === design ? '' : minimum.on_target ? `, on your ${target}`
-    : `, ${fixed(Math.abs(off), 2)} % ${off > 0 ? 'above' : 'below'} your ${target}`;
+  // Designed for F′, the minimum is said against the target it was for, in the core's words.
+  const against = minimum.against === null ? ` (${minimum.offset})` : `, ${minimum.against}`;
   const below = span ? ` The SWR is below 2 from ${span.low_open ? 'below ' : ''}${mhz(span.low)} to ` +
     `${span.high_open ? 'above ' : ''}${mhz(span.high)} MHz.` : ' The SWR does not fall below 2 within 10 %.';
   const centre = result.centre.text === null
@@ -56,7 +52,7 @@ export function sentences(result) {
       `${result.ground !== 'free' ? ` at the take-off angle, ${lobe.elevation_deg}\u00b0`
         : lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.`,
     minimum: `The lowest SWR, ${fixed(minimum.swr, 2)}, lies at ${mhz(minimum.mhz)} MHz` +
-      `${against || ` (${offset >= 0 ? '+' : '\u2212'}${fixed(Math.abs(offset), 1)} %)`}, with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
+      `${against}, with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
       `and front-to-back ${fixed(minimum.front_back_db, 2)} dB.${below}`,
     centre,
     low: result.height_uncertain

@@ -33,8 +33,9 @@
 #   over real ground against nec2c on decks the test writes itself, the
 #   height in feet, metres and wavelengths, the heights refused;
 #   the requests' lanes in each engine: every request ends, a superseded
-#   one's decks neither start nor answer once its cancel is heard; and that
-#   each test of several engines refuses to run with none named;
+#   one's decks neither start nor answer once its cancel is heard; that
+#   each test of several engines refuses to run with none named; and that
+#   a WebKit web process ended under a command is named in the failure;
 # and reports the page's size and speed: the simulation against native
 # nec2c on as many processes as the page has workers, and over ground
 # against free space, as figures and ratios with their targets; the page's
@@ -98,6 +99,7 @@ mkdir -p "$node_dir"
 cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$node_dir/"
 (cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
 node "$node_dir/engine-names-test.mjs"
+case " $engines " in *" webkit "*) node "$node_dir/webkit-ended-test.mjs" ;; esac
 # acorn and eslint-scope, from the same lock, read the page's script for make-page's test.
 node --test "$node_dir/make-page-test.mjs"
 shots=build/web-shots

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -493,6 +494,31 @@ TEST(Case, OnTargetWithinAFiftiethOfAPercent) {
   };
   for (const Row& row : rows)
     EXPECT_EQ(on_target(row.minimum_mhz, row.target_mhz), row.on) << row.minimum_mhz << " for " << row.target_mhz;
+}
+
+// The minimum said against the frequency wanted, for a design made for
+// another: on it, or the percent above or below; nothing to say when the
+// design is for the frequency wanted (to the six digits shown). Against the
+// design frequency, the signed percent.
+TEST(Case, MinimumAgainstTheTargetAndTheDesign) {
+  struct Row {
+    double minimum_mhz, target_mhz, design_mhz;
+    std::optional<std::string> against;
+    const char* offset;
+  };
+  const Row rows[] = {
+      {14.2021, 14.2, 13.7473, "on your 14.2", "+3.3 %"},
+      {14.3, 14.2, 13.7473, "0.70 % above your 14.2", "+4.0 %"},
+      {14.1, 14.2, 13.7473, "0.70 % below your 14.2", "+2.6 %"},
+      // 14.1999998 is 14.2 in single precision, so the design is for the target.
+      {14.6012, 14.2, 14.1999998, std::nullopt, "+2.8 %"},
+      {13.8, 14.2, 14.2, std::nullopt, "\u22122.8 %"},
+      {7.0036, 7.0, 6.9, "0.05 % above your 7", "+1.5 %"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(against_target_words(row.minimum_mhz, row.target_mhz, row.design_mhz), row.against) << row.minimum_mhz;
+    EXPECT_EQ(offset_words(row.minimum_mhz, row.design_mhz), row.offset) << row.minimum_mhz;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "simulation/choices.h"
+#include "simulation/case.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 
@@ -39,6 +41,15 @@ TEST(WireChoices, LabelsNameTheNearestGauge) {
     EXPECT_EQ(choices[at].diameter_mm, rows[at].diameter_mm) << at;
     EXPECT_EQ(choices[at].label, rows[at].label) << at;
   }
+}
+
+// The wire a case takes unasked is one the panel offers, so that the page
+// chooses it first and its first design is the case's own.
+TEST(WireChoices, TheCasesOwnWireIsOffered) {
+  const auto choices = wire_choices();
+  const double unasked = CaseOptions{}.diameter_mm;
+  EXPECT_TRUE(std::any_of(choices.begin(), choices.end(), [&](const WireChoice& choice) { return choice.diameter_mm == unasked; }))
+      << unasked;
 }
 
 // The gauges' own diameters, and diameters between two gauges.

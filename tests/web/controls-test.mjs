@@ -21,9 +21,9 @@ test('the grounds offered, each with the constants its deck gives nec2c', () => 
     { name: 'good', label: 'good (\u03b5r 20, 0.0303 S/m)' }]);
 });
 
-test('the wires offered, each with its nearest gauge, the diameter the request sends', () => {
-  assert.deepEqual(ask(exports, 'wires').wires, [{ diameter_mm: 1, label: '1 mm (18 AWG)' },
-    { diameter_mm: 2, label: '2 mm (12 AWG)' }, { diameter_mm: 4, label: '4 mm (6 AWG)' }]);
+test('the wires offered, each with its nearest gauge, the diameter the request sends, and the one chosen first', () => {
+  assert.deepEqual(ask(exports, 'wires'), { wires: [{ diameter_mm: 1, label: '1 mm (18 AWG)' },
+    { diameter_mm: 2, label: '2 mm (12 AWG)' }, { diameter_mm: 4, label: '4 mm (6 AWG)' }], chosen_mm: 2 });
 });
 
 test('the core\'s fields: free space has no height, over ground one height in metres or wavelengths', () => {

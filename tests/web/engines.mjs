@@ -13,7 +13,7 @@
 //   const tab = await open('firefox', { width: 360, height: 740, dark: true });
 //   await tab.goto(url); await tab.type('#frequency', '14.2'); await tab.press('Enter');
 //   await tab.evaluate((selector) => document.querySelector(selector).textContent, '#screen');
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -216,6 +216,38 @@ async function startXvfb() {
   throw new Error('no free X display for Xvfb');
 }
 
+// The processes below `root` (its children, theirs, ...) named `name`, from
+// /proc: the pids.
+function processesBelow(root, name) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc').filter((word) => /^\d+$/.test(word))) {
+    try {
+      // pid (command) state ppid ...: the command may hold spaces and brackets.
+      const stat = readFileSync(`/proc/${entry}/stat`, 'latin1');
+      const command = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      parents.set(Number(entry), { command, parent: Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) });
+    } catch {
+      // gone while the list was read
+    }
+  }
+  const below = (pid) => {
+    for (let at = parents.get(pid)?.parent; at; at = parents.get(at)?.parent) if (at === root) return true;
+    return false;
+  };
+  return [...parents].filter(([pid, { command }]) => command.startsWith(name) && below(pid)).map(([pid]) => pid);
+}
+
+// The kernel's lines on processes it ended (a trap, a fault, out of memory),
+// where this user may read its log; none where not.
+function kernelEndings() {
+  try {
+    return execFileSync('dmesg', { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).split('\n')
+      .filter((line) => /traps:|segfault|Killed process/.test(line));
+  } catch {
+    return [];
+  }
+}
+
 // MiniBrowser's window is no narrower than this, so a narrower page is shown
 // in a frame of that width inside it.
 const webkitNarrowest = 447;
@@ -231,12 +263,29 @@ async function webkit({ width, height, dark }) {
   // Neither outlives the test, however it ends.
   process.once('exit', () => { driver.kill(); server.kill(); });
   const base = `http://127.0.0.1:${port}`;
+  // WebKit's web processes showing the page, and the kernel's log before
+  // them: when one ends under a command (a crash of WebKit's own), the
+  // driver answers "unknown error" with no message, and the failure says
+  // which ended and what the kernel said of it.
+  let webProcesses = [];
+  let kernelSeen = 0;
+  const watchWebProcesses = () => {
+    webProcesses = processesBelow(driver.pid, 'WebKitWebProces');
+    kernelSeen = kernelEndings().length;
+  };
+  const ended = () => {
+    const gone = webProcesses.filter((pid) => !existsSync(`/proc/${pid}`));
+    if (gone.length === 0) return '';
+    const kernel = kernelEndings().slice(kernelSeen);
+    return ` (WebKit's web process ${gone.join(', ')} ended under the command` +
+      `${kernel.length > 0 ? `; the kernel: ${kernel.join('; ')}` : ''})`;
+  };
   const call = async (method, path, body) => {
     const response = await fetch(base + path, {
       method, headers: { 'content-type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body),
     });
     const { value } = await response.json();
-    if (!response.ok) throw new Error(`WebKitWebDriver ${method} ${path}: ${value?.error}: ${value?.message}`);
+    if (!response.ok) throw new Error(`WebKitWebDriver ${method} ${path}: ${value?.error}: ${value?.message}${ended()}`);
     return value;
   };
   let session = null;
@@ -285,7 +334,8 @@ async function webkit({ width, height, dark }) {
   };
   return {
     name: 'webkit', limits: limits.webkit, keysActivateButtons: true, hearsErrors: false, problems: [], requests: null,
-    goto: async (url) => { pageUrl = url; await show(width, height); },
+    goto: async (url) => { pageUrl = url; await show(width, height); watchWebProcesses(); },
+    webProcesses: () => [...webProcesses],
     evaluate,
     // Keys go to the focused element, focused by a click: WebKitWebDriver
     // finds no element in a frame focusable for its own typing.

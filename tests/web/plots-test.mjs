@@ -136,9 +136,12 @@ test('markup escapes what would end an attribute or begin an element', () => {
 });
 
 test('designed for F′, the minimum is said against the target and the plot marks it', () => {
-  const centred = { ...fixture, design_mhz: 13.7473, target_mhz: 14.2, minimum: { ...fixture.minimum, mhz: 14.2021, on_target: true } };
+  // The words against the target are the core's (tests/simulation/case_test.cpp).
+  const centred = { ...fixture, design_mhz: 13.7473, target_mhz: 14.2,
+    minimum: { ...fixture.minimum, mhz: 14.2021, on_target: true, against: 'on your 14.2', offset: '+3.3 %' } };
   assert.match(sentences(centred).minimum, /lies at 14\.202 MHz, on your 14\.2, with/);
-  assert.match(sentences({ ...centred, minimum: { ...centred.minimum, mhz: 14.3, on_target: false } }).minimum, /, 0\.70 % above your 14\.2, with/);
+  assert.match(sentences({ ...centred, minimum: { ...centred.minimum, mhz: 14.3, on_target: false, against: '0.70 % above your 14.2' } }).minimum,
+    /lies at 14\.300 MHz, 0\.70 % above your 14\.2, with/);
   assert.match(swrPlot(centred), /class="target"/);
   assert.doesNotMatch(swrPlot(fixture), /class="target"/);
   assert.equal(figuresOf(centred).targetMhz, 14.2);
@@ -189,7 +192,8 @@ function axisOf(plot) {
 const lineX = (plot, name) => Number(plot.match(new RegExp(`<line class="${name}" x1="([^"]*)"`))?.[1]);
 
 test('designed for F\u2032, the design line stands at the design frequency and the target line at the target', () => {
-  const centred = { ...fixture, design_mhz: 13.7473, target_mhz: 14.2, minimum: { ...fixture.minimum, mhz: 14.2021, on_target: true } };
+  const centred = { ...fixture, design_mhz: 13.7473, target_mhz: 14.2,
+    minimum: { ...fixture.minimum, mhz: 14.2021, on_target: true, against: 'on your 14.2', offset: '+3.3 %' } };
   for (const result of [centred, fixture]) {
     const plot = swrPlot(result);
     const { xOf } = axisOf(plot);

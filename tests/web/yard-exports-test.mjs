@@ -63,7 +63,15 @@ const verdict = ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.25 });
 assert.equal(verdict.stays, false);
 assert.ok(verdict.words.startsWith(`${trim.advice} Trimmed so, with the spacing as it is, the simulation puts the minimum at 14.2500 MHz, 0.35 % above 14.2: change the spacing by`), verdict.words);
 assert.equal(ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.21 }).stays, true);
-assert.equal(ask(exports, 'spacing', trimming).state, 'refused');
+// The trim and the word on its spacing refuse alike what is no trim, in the same words.
+for (const [request, reason] of [[{ ...trimming, typed: 'fourteen' }, 'no design to trim'],
+  [{ ...trimming, measured_mhz: 0 }, 'the measured and the wanted frequency must be more than 0 MHz'],
+  [{ ...trimming, target_mhz: -14.2 }, 'the measured and the wanted frequency must be more than 0 MHz']]) {
+  for (const name of ['trim', 'spacing']) {
+    assert.deepEqual(ask(exports, name, { ...request, trimmed_mhz: 14.25 }), { state: 'refused', reason }, `${name} ${JSON.stringify(request)}`);
+  }
+}
+assert.deepEqual(ask(exports, 'spacing', trimming), { state: 'refused', reason: 'the trimmed frequency must be more than 0 MHz' });
 
 // The allowance typed, read in the core, and shown in the unit chosen next
 // (tests/simulation/yard_checks_test.cpp).
