@@ -278,6 +278,7 @@ std::optional<bool> Fields::boolean(const char* name) {
 }
 
 const JsonValue* Fields::object(const char* name) { return take(name, JsonValue::Kind::object, "an object"); }
+const JsonValue* Fields::list(const char* name) { return take(name, JsonValue::Kind::list, "a list"); }
 
 std::optional<std::string> Fields::fault() const {
   if (fault_) return fault_;

@@ -43,6 +43,7 @@ class Fields {
   std::optional<std::string> text(const char* name);
   std::optional<bool> boolean(const char* name);
   const JsonValue* object(const char* name);
+  const JsonValue* list(const char* name);
   // The first fault, an unknown field included.
   std::optional<std::string> fault() const;
 

@@ -31,6 +31,11 @@
 //   kept_sweeps()            {sweeps: [{design, bytes, time_ms}]}: which the storage keeps
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
 //                            trimmed_mhz}: the word on the trimmed beam's spacing
+//   feedlines()              the feed lines offered, each with its figures
+//   refer()                  a sweep read, taken at the rig, referred to the feed
+//   shack_deck()             a saved deck with the feed line and the match chosen
+//   shack()                  a simulated sweep with the feed line chosen: the figures at
+//                            the rig end, the match, the Smith chart (simulation/shack.h)
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +57,7 @@
 #include "simulation/json.h"
 #include "simulation/page_state.h"
 #include "simulation/request.h"
+#include "simulation/shack.h"
 #include "simulation/touchstone.h"
 #include "simulation/yard.h"
 #include "work/dimensions.h"
@@ -536,4 +542,24 @@ extern "C" __attribute__((export_name("kept_sweeps"))) const char* kept_sweeps()
   json.object().key("kept").list();
   for (const std::size_t at : simulation::sweeps_kept(sweeps)) json.number(static_cast<double>(at));
   return answer(json.end_list().end_object().written());
+}
+
+// The shack's side of a simulated design, as simulation/shack.h answers it.
+extern "C" __attribute__((export_name("shack"))) const char* shack() {
+  return answer(simulation::shack_answer(handed()));
+}
+
+// The feed lines the page offers, with their datasheet figures.
+extern "C" __attribute__((export_name("feedlines"))) const char* feedlines() {
+  return answer(simulation::line_choices_json());
+}
+
+// The saved deck with the feed line and the match, as simulation/shack.h makes it.
+extern "C" __attribute__((export_name("shack_deck"))) const char* shack_deck() {
+  return answer(simulation::deck_answer(handed()));
+}
+
+// An analyser's sweep taken at the rig, referred to the feed through the line.
+extern "C" __attribute__((export_name("refer"))) const char* refer() {
+  return answer(simulation::refer_answer(handed()));
 }

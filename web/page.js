@@ -11,6 +11,7 @@ import { frequencyWords } from './plots.js';
 import { yardPanel } from './yard.js';
 import { saveFile, savesRow } from './saves.js';
 import { pageState } from './state.js';
+import { shackPanel } from './shack.js';
 
 const field = document.getElementById('frequency');
 const terminal = document.getElementById('screen');
@@ -148,6 +149,11 @@ export function startPage({ program, engine, workerSource }) {
     field.value = typed;
     design(typed, keepTarget);
   } });
+  // The shack's side of each design, under the simulation's plots.
+  const shack = Object.assign(document.createElement('section'), { id: 'shack' });
+  shack.setAttribute('aria-label', 'From the shack');
+  document.getElementById('simulation').append(shack);
+  shackPanel(shack, exports, panel);
   const yardSection = document.getElementById('yard');
   yard = yardPanel(yardSection, module, panel, state.sweeps);
   yardSection.append(savesRow(panel));

@@ -9,6 +9,10 @@
 //   panel.shown(listener)  listener(result, request) after each result
 //   panel.aim(mhz)         the target kept for the next design of F′
 //   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
+//   panel.referMeasured(refer)  refer(sweep) turns each analyser's file read into
+//     the sweep the yard takes (a sweep from the shack referred to the feed)
+//   panel.measuredShown(listener)  listener(sweep) after each measured sweep drawn, or null
+//   panel.rig(sweep)       the SWR at the rig end through the feed line drawn beside it, or null
 //   panel.check(request, signal)  resolves to the core's result of another
 //     request, in the checks' own lane, or { state: 'cancelled' } once signal aborts
 //   panel.read(text, target, signal)  resolves to an analyser's file read, in
@@ -126,7 +130,10 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   let latest = null;  // the last result shown
   let shownRequest = null;  // its request, whose deck and sweep the saves ask for
   let measured = null;
+  let rig = null;  // the shack's rig-end SWR, [[MHz, SWR], ...]
   const listeners = [];
+  const measuredListeners = [];
+  let refer = (sweep) => sweep;
   const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); }, exportsOf(program));
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
@@ -201,7 +208,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
       button.addEventListener('click', () => designAgain(words.centre.text));
       centre.append(button);
     }
-    simulated.innerHTML = swrPlot(result, measured) + patternPlot(result) + (result.ground === 'free' ? '' : elevationPlot(result));
+    simulated.innerHTML = swrPlot(result, measured, rig) + patternPlot(result) + (result.ground === 'free' ? '' : elevationPlot(result));
     simulated.append(...(words.low ? [element('p', { class: 'low' }, words.low)] : []), element('p', {}, words.feed),
       element('p', {}, words.minimum), centre, element('p', { class: 'small' }, words.source));
     for (const listener of listeners) listener(result, asked);
@@ -216,7 +223,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     if (!reader) {
       reader = new Worker(workerUrl);
       reader.onmessage = dispatch({ measured({ id, sweep }) {
-        readings.get(id)?.(sweep);
+        readings.get(id)?.(sweep.state === 'done' ? refer(sweep) : sweep);
         readings.delete(id);
       } });
     }
@@ -237,10 +244,18 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     target: () => target,
     // The target a link or the storage kept, for the design of F′ that follows.
     aim: (mhz) => { target = mhz; },
+    measuredShown: (listener) => measuredListeners.push(listener),
+    referMeasured: (made) => { refer = made; },
     measured(sweep) {
       measured = sweep;
+      for (const listener of measuredListeners) listener(sweep);
       const plot = simulated.querySelector('svg.swr');
-      if (plot && latest?.state === 'done') plot.outerHTML = swrPlot(latest, measured);
+      if (plot && latest?.state === 'done') plot.outerHTML = swrPlot(latest, measured, rig);
+    },
+    rig(sweep) {
+      rig = sweep;
+      const plot = simulated.querySelector('svg.swr');
+      if (plot && latest?.state === 'done') plot.outerHTML = swrPlot(latest, measured, rig);
     },
     save: (what) => (shownRequest === null ? Promise.resolve(null) : save(what, shownRequest)),
     // A request of the yard's, in a lane of its own: a newer design never

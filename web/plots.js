@@ -90,8 +90,9 @@ function pointLabel(px, py, text, placed, [, right, top, bottom]) {
 // With `measured` (the yard's reading of an analyser's file: points of MHz,
 // R, X, SWR 50) its SWR is drawn over the simulated one, on an axis wide
 // enough for both; with its `older` sweeps of the same design (web/history.js)
-// each fainter the older it is.
-export function swrPlot(result, measured = null) {
+// each fainter the older it is. With `rig` (the shack's SWR at the rig end through the
+// feed line: points of MHz and SWR 50) that curve is drawn beside the feed's.
+export function swrPlot(result, measured = null, rig = null) {
   const [left, right, top, bottom] = [44, 390, 12, 170];
   const { sweep, minimum, span } = result;
   const seen = [measured?.points ?? [], ...(measured?.older ?? []).map((older) => older.points)].filter((points) => points.length);
@@ -117,6 +118,7 @@ export function swrPlot(result, measured = null) {
   parts.push(svg('line', { class: 'design', x1: x(result.design_mhz), x2: x(result.design_mhz), y1: top, y2: bottom }));
   parts.push(svg('path', { class: 'swr70', d: curve(2) }));
   parts.push(svg('path', { class: 'swr50', d: curve(1) }));
+  if (rig) parts.push(svg('path', { class: 'rig', d: rig.map((point, i) => `${i ? 'L' : 'M'}${x(point[0]).toFixed(1)} ${y(point[1]).toFixed(1)}`).join(' ') }));
   parts.push(svg('circle', { class: 'minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
   const placed = [];
   parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `lowest ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, [left, right, top, bottom]));
@@ -125,6 +127,10 @@ export function swrPlot(result, measured = null) {
   parts.push(svg('text', { x: left + 26, y: legend + 4 }, 'SWR, 50 \u03a9'));
   parts.push(svg('line', { class: 'swr70', x1: left + 110, x2: left + 132, y1: legend, y2: legend }));
   parts.push(svg('text', { x: left + 136, y: legend + 4 }, '70 \u03a9'));
+  if (rig) {
+    parts.push(svg('line', { class: 'rig', x1: left + 160, x2: left + 176, y1: legend, y2: legend }));
+    parts.push(svg('text', { x: left + 179, y: legend + 4 }, 'rig'));
+  }
   parts.push(svg('text', { x: x(result.design_mhz) + 4, y: top + 30 }, 'design'));
   if (frequencyWords(result.target_mhz) !== frequencyWords(result.design_mhz)) {
     parts.push(svg('line', { class: 'target', x1: x(result.target_mhz), x2: x(result.target_mhz), y1: top, y2: bottom }));
@@ -139,13 +145,15 @@ export function swrPlot(result, measured = null) {
 // The measured curve (the points the reader chose to draw, web/exports.cpp),
 // its minimum, its span below 2 as a bar on the axis, and its entry in the
 // legend.
-function measuredParts({ points, minimum, span, older = [] }, x, y, legend, placed, frame) {
+function measuredParts({ points, minimum, span, older = [], at_rig: atRig }, x, y, legend, placed, frame) {
   const bottom = frame[3];
   const path = (drawn) => drawn.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[3]).toFixed(1)}`).join(' ');
   // Oldest first, so that the newer lie over them; the oldest faintest.
   const parts = older.flatMap((sweep, i) => [svg('path', { class: `measured older age-${older.length - i}`, d: path(sweep.points) }),
     svg('circle', { class: `measured-minimum older age-${older.length - i}`, cx: x(sweep.minimum.mhz), cy: y(sweep.minimum.swr), r: 3 })]);
   parts.push(svg('path', { class: 'measured', d: path(points) }));
+  // A sweep from the shack, referred to the feed: as taken at the rig too.
+  if (atRig) parts.push(svg('path', { class: 'measured-rig', d: atRig.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[1]).toFixed(1)}`).join(' ') }));
   if (span) parts.push(svg('rect', { class: 'measured-span', x: x(span.low), width: x(span.high) - x(span.low), y: bottom - 5, height: 5 }));
   parts.push(svg('circle', { class: 'measured-minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
   parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `measured ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, frame));

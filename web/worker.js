@@ -123,8 +123,9 @@ export function coordinate(program, ports, postToPage, makeCore = coreOf) {
       try {
         result = await simulateCase(own.core, request,
           (deck, index, limit) => pool.run(deck, index, { id, limit, signal, started: () => post(message.started(id)) }), signal);
-        // The core holds each design of typed text it finished, not a check of wires.
-        if (!request.wires) held = { core: own.core, request: JSON.stringify(request) };
+        // The design shown is the design lane's: another lane's check, of
+        // wires or of typed text, is not what the page saves.
+        if (lane === 'design' && !request.wires) held = { core: own.core, request: JSON.stringify(request) };
       } catch (error) {
         if (signal.aborted) return;  // cancelled: the page has said so
         controller.abort('its request failed');  // its other decks

@@ -33,9 +33,13 @@
 #   over real ground against nec2c on decks the test writes itself, the
 #   height in feet, metres and wavelengths, the heights refused;
 #   the requests' lanes in each engine: every request ends, a superseded
-#   one's decks neither start nor answer once its cancel is heard; that
-#   each test of several engines refuses to run with none named; and that
-#   a WebKit web process ended under a command is named in the failure;
+#   one's decks neither start nor answer once its cancel is heard; the
+#   shack in each engine: every feed line's rig-end figures against the
+#   closed form, its bad numbers refused with nothing shown changed, a
+#   sweep from the rig referred to the feed, the match rows, F′ beside
+#   them, the saves, the Smith chart under axe-core at 360 px; that each
+#   test of several engines refuses to run with none named; and that a
+#   WebKit web process ended under a command is named in the failure;
 # and reports the page's size and speed: the simulation against native
 # nec2c on as many processes as the page has workers, and over ground
 # against free space, as figures and ratios with their targets; the page's
@@ -118,6 +122,8 @@ node "$node_dir/yard-browser-test.mjs" "$page" "$module" "$engine" build/release
 node "$node_dir/state-browser-test.mjs" "$page" "$module" "$engine" $engines
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/lanes-test.mjs" "$page" $engines
+# shellcheck disable=SC2086  # one word per engine
+node "$node_dir/shack-browser-test.mjs" "$page" "$shots" $engines
 echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"
 
 echo "--- size"

@@ -228,3 +228,12 @@ test('the SWR plot\'s frequency ticks lie inside its frame and cover it, on ever
     }
   }
 });
+
+test('the SWR at the rig end is drawn beside the feed\'s only when given', () => {
+  assert.equal(swrPlot(fixture).includes('class="rig"'), false);
+  const rig = fixture.sweep.map(([mhz]) => [mhz, 1.5]);
+  const plot = swrPlot(fixture, null, rig);
+  // SWR 1.5 on 1 to 5 over y 170 to 12: 150.3 at every point.
+  assert.deepEqual(heights(plot, 'rig'), rig.map(() => 150.3));
+  assert.match(plot, />rig<\/text>/);
+});

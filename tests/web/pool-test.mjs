@@ -107,6 +107,7 @@ function coreStub(batches = [['hemisphere', 'sweep 1', 'sweep 2'], ['forward-bac
     case_start() { handed = new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))); return answer({ decks: batches[0] }); },
     case_give(index, status) { given.push([batch, index, status, new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)))]); },
     case_next() { batch++; return answer(batch < batches.length ? { decks: batches[batch] } : { result: { state: 'done', asked: JSON.parse(handed) } }); },
+    saved_deck() { return answer({ deck: `the deck of ${JSON.parse(handed).typed}` }); },
   };
 }
 
@@ -160,6 +161,25 @@ test('a newer request cancels only the older ones of its own lane', async () => 
   const results = posted.filter((data) => data.kind === 'result');
   assert.deepEqual(results.map((data) => [data.id, data.result.asked?.typed]), [[2, 'check'], [3, 'second']]);
   assert.deepEqual(cores.map((core) => core.given.length), [1, 1], 'the cancelled design\'s output reached a core');
+});
+
+// The page saves the design it shows, the design lane's: a typed design
+// checked in another lane (F′ beside the match) finishing after it leaves
+// the design's deck to save.
+test('a typed design checked in another lane leaves the design shown to save', async () => {
+  const ports = [enginePort(), enginePort()];
+  const posted = [];
+  const coordinator = coordinate(null, ports, (data) => posted.push(data), () => coreStub([['deck']]));
+  const deckOf = (id) => ports.find((port) => port.sent.some((sent) => sent.id === id));
+  coordinator.simulate({ id: 1, lane: 'design', request: { typed: '14.2' } });
+  coordinator.simulate({ id: 2, lane: 'check', request: { typed: '13.7473' } });
+  await settle();
+  deckOf(1).finish(deckOf(1).sent.findIndex((sent) => sent.id === 1));
+  await settle();
+  deckOf(2).finish(deckOf(2).sent.findIndex((sent) => sent.id === 2));
+  await settle();
+  coordinator.save({ id: 3, what: 'deck', of: { typed: '14.2' } });
+  assert.equal(posted.find((data) => data.kind === 'saved' && data.id === 3)?.text, 'the deck of 14.2');
 });
 
 test('a cancelled request\'s waiting decks never start; an engine lost ends the request unmodelled', async () => {
