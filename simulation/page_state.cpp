@@ -55,8 +55,8 @@ Check check_ground(std::string_view text) {
   return taken(std::string(text));
 }
 
-Check check_height(std::string_view text) {
-  const auto height = read_height(text);
+Check check_height(std::string_view text, std::string_view unit_name) {
+  const auto height = read_height(text, height_unit_named(unit_name).value_or(HeightUnit::ft));
   if (const auto* why = std::get_if<std::string>(&height)) return refused(*why);
   if (!(std::get<double>(height) >= 0)) return refused(joined({"the height ", quoted_value(text), " is below the ground"}));
   return taken(std::string(text));
@@ -128,8 +128,8 @@ PageState read_page_state(std::string_view json) {
     const auto at = texts.find(key);
     return at == texts.end() ? std::nullopt : std::optional<std::string_view>(at->second);
   };
-  // The allowance is read in its own unit, which comes first.
-  std::string allowance_unit = "in";
+  // A height and an allowance are read in their own units, which come first.
+  std::string allowance_unit = "in", height_unit = "ft";
   for (const char* key : keys) {
     const auto text = text_of(key);
     if (!text) continue;
@@ -137,7 +137,7 @@ PageState read_page_state(std::string_view json) {
     Check check = name == "f"        ? check_typed(*text)
                   : name == "t"      ? check_target(*text)
                   : name == "ground" ? check_ground(*text)
-                  : name == "height" ? check_height(*text)
+                  : name == "height" ? check_height(*text, height_unit)
                   : name == "hu"     ? check_height_unit(*text)
                   : name == "wire"   ? check_wire(*text)
                   : name == "au"     ? check_allowance_unit(*text)
@@ -147,6 +147,7 @@ PageState read_page_state(std::string_view json) {
       continue;
     }
     if (name == "au") allowance_unit = check.text;
+    if (name == "hu") height_unit = check.text;
     state.values.emplace_back(name, check.text);
   }
   return state;

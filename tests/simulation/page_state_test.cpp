@@ -31,8 +31,8 @@ TEST(PageState, LeavesOutWhatItsReaderRefusesWithAWord) {
     const char* fields;
     const char* note;
   } rows[] = {
-      {R"({"height":"ten"})", "From the link: The height \u201cten\u201d is not a number: type one, such as 10; the page's own setting stays."},
-      {R"({"height":"-3"})", "From the link: the height \u201c-3\u201d is below the ground; the page's own setting stays."},
+      {R"({"height":"ten"})", "From the link: The height \u201cten\u201d is not a number of feet: type one, such as 33; the page's own setting stays."},
+      {R"({"height":"-3"})", "From the link: The height \u201c-3\u201d is not above the ground: type more than 0 feet, such as 33; the page's own setting stays."},
       {R"({"ground":"swamp"})", "From the link: no ground is named \u201cswamp\u201d; the page's own setting stays."},
       {R"({"hu":"furlongs"})", "From the link: no unit of height is named \u201cfurlongs\u201d; the page's own setting stays."},
       {R"({"wire":"3"})", "From the link: no wire of \u201c3\u201d mm is offered; the page's own setting stays."},
