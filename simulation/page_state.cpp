@@ -18,7 +18,7 @@ namespace quentravolis::simulation {
 namespace {
 
 // In the order the page sets them: a unit before the value typed in it.
-constexpr std::array<const char*, 8> keys = {"f", "t", "ground", "hu", "height", "wire", "au", "allow"};
+constexpr std::array<const char*, 10> keys = {"f", "t", "ground", "hu", "height", "wire", "au", "allow", "basis", "long"};
 
 // Longer than any frequency a person types; a link may carry megabytes.
 constexpr std::size_t longest_typed = 64;
@@ -86,6 +86,17 @@ Check check_allowance(std::string_view text, std::string_view unit_name) {
   return taken(std::string(text));
 }
 
+Check check_basis(std::string_view text) {
+  if (text != "target" && text != "printed") return refused(joined({"the cut list is cut from no design named ", quoted_value(text)}));
+  return taken(std::string(text));
+}
+
+Check check_margin(std::string_view text) {
+  const auto margin = read_margin(text);
+  if (const auto* why = std::get_if<std::string>(&margin)) return refused(*why);
+  return taken(std::string(text));
+}
+
 std::string sentence(std::string_view from, std::string_view why) {
   std::string words = joined({"From the ", from, ": ", why});
   while (!words.empty() && words.back() == '.') words.pop_back();
@@ -141,6 +152,8 @@ PageState read_page_state(std::string_view json) {
                   : name == "hu"     ? check_height_unit(*text)
                   : name == "wire"   ? check_wire(*text)
                   : name == "au"     ? check_allowance_unit(*text)
+                  : name == "basis"  ? check_basis(*text)
+                  : name == "long"   ? check_margin(*text)
                                      : check_allowance(*text, allowance_unit);
     if (!check.taken) {
       state.notes.push_back(sentence(from, check.text));

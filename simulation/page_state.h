@@ -31,7 +31,8 @@ PageState read_page_state(std::string_view json);
 // them (a unit before the value typed in it): f (the typed frequency), t
 // (the target kept while F' is designed, MHz), ground, hu (the height's
 // unit), height, wire (mm), au (the allowance's unit), allow (the
-// insulator's allowance).
+// insulator's allowance), basis (what the cut list is cut from), long (its
+// margin in per cent).
 std::span<const char* const> page_state_keys();
 
 // A sweep the storage holds: the design it belongs to, its size as stored

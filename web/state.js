@@ -16,7 +16,7 @@ import { element } from './controls.js';
 // the core gives them back (a unit before the value typed in it); `f` is
 // the frequency designed and `t` the target kept while F′ is designed.
 const controls = [['ground', 'ground'], ['hu', 'height-unit'], ['height', 'height'], ['wire', 'wire'],
-  ['au', 'allowance-unit'], ['allow', 'allowance']];
+  ['au', 'allowance-unit'], ['allow', 'allowance'], ['basis', 'cut-basis'], ['long', 'cut-long']];
 // A unit is set as it is, without the change that shows the value in it.
 const silent = new Set(['hu', 'au']);
 const storageKey = 'quentravolis';

@@ -16,12 +16,12 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 TEST(PageState, TakesEachSettingItsReaderTakes) {
   const PageState state = read_page_state(
       R"({"from":"link","fields":{"f":"14,2","t":"14.20","ground":"average","height":" 33 ","hu":"ft","wire":"2.0",)"
-      R"("au":"cm","allow":"15"}})");
+      R"("au":"cm","allow":"15","basis":"printed","long":"3"}})");
   EXPECT_TRUE(state.notes.empty()) << state.notes.front();
   // In the keys' order, each value after its unit; the target and the
   // wire as the page's own controls write them.
   EXPECT_EQ(state.values, (Values{{"f", "14,2"}, {"t", "14.2"}, {"ground", "average"}, {"hu", "ft"}, {"height", " 33 "},
-                                  {"wire", "2"}, {"au", "cm"}, {"allow", "15"}}));
+                                  {"wire", "2"}, {"au", "cm"}, {"allow", "15"}, {"basis", "printed"}, {"long", "3"}}));
 }
 
 // Each value a link may carry that its reader refuses: left out, with the
@@ -41,6 +41,8 @@ TEST(PageState, LeavesOutWhatItsReaderRefusesWithAWord) {
       {R"({"allow":"-2"})", nullptr},
       {R"({"au":"yards"})", "From the link: no unit of the allowance is named \u201cyards\u201d; the page's own setting stays."},
       {R"({"f":"14.2\u0007"})", "From the link: the frequency holds control characters; the page's own setting stays."},
+      {R"({"basis":"guess"})", "From the link: the cut list is cut from no design named \u201cguess\u201d; the page's own setting stays."},
+      {R"({"long":"9"})", nullptr},
       {R"({"zz":"1"})", "From the link: \u201czz\u201d is no setting of this page; the page's own setting stays."},
       {R"({"height":33})", "From the link: the setting height is not a text; the page's own setting stays."},
   };

@@ -44,7 +44,8 @@ async function until(tab, test, what, check, seconds = 30) {
 }
 const state = () => {
   const at = (id) => document.getElementById(id);
-  return { typed: at('frequency').value, allowance: at('allowance')?.value, allowanceUnit: at('allowance-unit')?.value,
+  return { typed: at('frequency').value, allowance: at('allowance')?.value, basis: at('cut-basis')?.value, long: at('cut-long')?.value,
+    cutBasis: at('cutlist')?.dataset.basis, cutLong: at('cutlist')?.dataset.cutLongPercent, allowanceUnit: at('allowance-unit')?.value,
     wire: at('wire')?.value, search: location.search, hash: location.hash, notes: at('restored')?.textContent ?? null,
     simulated: { ...at('simulated').dataset }, measured: { ...at('measured').dataset },
     history: [...document.querySelectorAll('#history li')].map((item) => Number(item.dataset.minimumMhz)),
@@ -65,12 +66,14 @@ for (const name of names) {
   const tab = await open(name, { width: 1280, height: 800 });
   try {
     // A shared link: its settings set, designed, and scrolled to the cut list.
-    await tab.goto(`${url}?f=14.2&wire=1&au=cm&allow=10#cutlist`);
+    await tab.goto(`${url}?f=14.2&wire=1&au=cm&allow=10&basis=printed&long=3#cutlist`);
     await done(tab, check, 'the design the link names');
     await until(tab, () => window.scrollY > 0, 'the scroll to #cutlist', check, 5);
     let now = await tab.evaluate(state);
     check(now.typed === '14.2' && now.wire === '1' && now.allowanceUnit === 'cm' && now.allowance === '10' && now.simulated.diameterMm !== '2',
       `the link's settings: ${JSON.stringify([now.typed, now.wire, now.allowanceUnit, now.allowance, now.simulated.diameterMm])}`);
+    check(now.basis === 'printed' && now.long === '3' && now.cutBasis === 'printed' && now.cutLong === '3',
+      `the link's cut list: ${JSON.stringify([now.basis, now.long, now.cutBasis, now.cutLong])}`);
     check(now.cutlistTop !== null && now.cutlistTop >= -1 && now.cutlistTop < now.height && now.scrolled > 0,
       `#cutlist scrolled to: its top at ${now.cutlistTop} of ${now.height}, the page at ${now.scrolled}`);
     check(/[?&]f=14\.2(&|$)/.test(now.search) && now.search.includes('wire=1') && now.hash === '#cutlist',
