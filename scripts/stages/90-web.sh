@@ -6,7 +6,7 @@
 #   emulator, the metres against exact rational arithmetic, long inputs
 #   through the page's WASI host, the host and the plots under node, the
 #   engine's complex division against compiler-rt's;
-# - the same page built with binaryen's wasm-opt installed and hidden;
+# - the modules linked and the page made again with binaryen's wasm-opt hidden;
 # - twenty million metres more;
 # - the differential run: the module under node's WASI and through the
 #   page's WASI host against the native program, every input on a terminal and on
@@ -74,7 +74,7 @@ page=build/web/quentravolis.html
 engine=build/web/web/engine/nec2c.wasm
 
 echo "--- the same page whether binaryen is installed or not"
-tests/web/wasm-opt-test.sh "$page" build/web-without-wasm-opt
+tests/web/wasm-opt-test.sh build/web
 
 echo "--- metres against exact rationals"
 node tests/web/metres-test.mjs "$module" 20000000 "$seed"
