@@ -61,4 +61,10 @@ double deck_expected_ms(const DeckWork& work) {
 
 double deck_time_limit_ms(std::string_view deck) { return margin * deck_expected_ms(deck_work(deck)); }
 
+std::vector<double> batch_time_limits_ms(const std::vector<std::string>& decks) {
+  double batch_ms = 0;
+  for (const std::string& deck : decks) batch_ms += deck_expected_ms(deck_work(deck));
+  return std::vector<double>(decks.size(), margin * batch_ms);
+}
+
 }  // namespace quentravolis::simulation

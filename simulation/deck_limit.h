@@ -4,7 +4,9 @@
 // answering, never a measure of one that is merely slow.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quentravolis::simulation {
 
@@ -20,5 +22,10 @@ DeckWork deck_work(std::string_view deck);
 // The expected time in ms, and the limit the page keeps: ten times it.
 double deck_expected_ms(const DeckWork& work);
 double deck_time_limit_ms(std::string_view deck);
+// The limits of a batch's decks, which the page's engines run at once and
+// which share the machine's cores: on a machine with fewer cores than
+// engines a deck may end only once the whole batch's work is done, so each
+// keeps ten times the batch's expected time.
+std::vector<double> batch_time_limits_ms(const std::vector<std::string>& decks);
 
 }  // namespace quentravolis::simulation

@@ -10,6 +10,7 @@ import { simulationPanel } from './panel.js';
 import { frequencyWords } from './plots.js';
 import { yardPanel } from './yard.js';
 import { saveFile, savesRow } from './saves.js';
+import { shackPanel } from './shack.js';
 
 const field = document.getElementById('frequency');
 const terminal = document.getElementById('screen');
@@ -143,6 +144,11 @@ export function startPage({ program, engine, workerSource }) {
     field.value = typed;
     design(typed, true);
   });
+  // The shack's side of each design, under the simulation's plots.
+  const shack = Object.assign(document.createElement('section'), { id: 'shack' });
+  shack.setAttribute('aria-label', 'From the shack');
+  document.getElementById('simulation').append(shack);
+  shackPanel(shack, exports, panel);
   const yardSection = document.getElementById('yard');
   yard = yardPanel(yardSection, module, panel);
   yardSection.append(savesRow(panel));

@@ -8,10 +8,16 @@
 //     (the design of F′) the target stays, else the design is the new target
 //   panel.shown(listener)  listener(result, request) after each result
 //   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
+//   panel.referMeasured(refer)  refer(sweep) turns each analyser's file read into
+//     the sweep the yard takes (a sweep from the shack referred to the feed)
+//   panel.measuredShown(listener)  listener(sweep) after each measured sweep drawn, or null
+//   panel.rig(sweep)       the SWR at the rig end through the feed line drawn beside it, or null
 //   panel.check(request, signal)  resolves to the core's result of another
 //     request, in the checks' own lane, or { state: 'cancelled' } once signal aborts
 //   panel.read(text, target, signal)  resolves to an analyser's file read, in
 //     a worker, or { state: 'cancelled', reason } once signal aborts
+//   panel.height(), panel.keepHeight({ text, unit })  the height typed and its unit;
+//     one given back, if the core reads it
 //   panel.save(what)       resolves to the text saved of the design shown,
 //     'deck' or 's1p', made by the core that simulated it; null if none
 import { dispatch, message, poolSize } from './protocol.js';
@@ -125,8 +131,13 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   let latest = null;  // the last result shown
   let shownRequest = null;  // its request, whose deck and sweep the saves ask for
   let measured = null;
+  let rig = null;  // the shack's rig-end SWR, [[MHz, SWR], ...]
   const listeners = [];
-  const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); }, exportsOf(program));
+  const measuredListeners = [];
+  let refer = (sweep) => sweep;
+  // Another choice simulates the same design for the same target: designed
+  // for F′, the beam stays for the frequency first typed.
+  const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast, true); }, exportsOf(program));
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
   container.hidden = true;
@@ -153,7 +164,8 @@ export function simulationPanel(container, program, engineReady, workerSource, d
       awaited = false;
       // As the core refuses a design: the sentence, and the yard told.
       said(fields.refused);
-      for (const listener of listeners) listener({ state: 'unmodelled', reason: fields.refused }, { typed });
+      // `choices`: refused by the panel's choices, not by the design.
+      for (const listener of listeners) listener({ state: 'unmodelled', reason: fields.refused, choices: true }, { typed });
       return;
     }
     simulated.dataset.state = 'running';
@@ -200,7 +212,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
       button.addEventListener('click', () => designAgain(words.centre.text));
       centre.append(button);
     }
-    simulated.innerHTML = swrPlot(result, measured) + patternPlot(result) + (result.ground === 'free' ? '' : elevationPlot(result));
+    simulated.innerHTML = swrPlot(result, measured, rig) + patternPlot(result) + (result.ground === 'free' ? '' : elevationPlot(result));
     simulated.append(...(words.low ? [element('p', { class: 'low' }, words.low)] : []), element('p', {}, words.feed),
       element('p', {}, words.minimum), centre, element('p', { class: 'small' }, words.source));
     for (const listener of listeners) listener(result, asked);
@@ -215,7 +227,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     if (!reader) {
       reader = new Worker(workerUrl);
       reader.onmessage = dispatch({ measured({ id, sweep }) {
-        readings.get(id)?.(sweep);
+        readings.get(id)?.(sweep.state === 'done' ? refer(sweep) : sweep);
         readings.delete(id);
       } });
     }
@@ -232,12 +244,23 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   return {
     simulate,
     read,
+    // The height as typed with its unit, and one given back (controls.js).
+    height: controls.height,
+    keepHeight: controls.keepHeight,
     shown: (listener) => listeners.push(listener),
     target: () => target,
+    measuredShown: (listener) => measuredListeners.push(listener),
+    referMeasured: (made) => { refer = made; },
     measured(sweep) {
       measured = sweep;
+      for (const listener of measuredListeners) listener(sweep);
       const plot = simulated.querySelector('svg.swr');
-      if (plot && latest?.state === 'done') plot.outerHTML = swrPlot(latest, measured);
+      if (plot && latest?.state === 'done') plot.outerHTML = swrPlot(latest, measured, rig);
+    },
+    rig(sweep) {
+      rig = sweep;
+      const plot = simulated.querySelector('svg.swr');
+      if (plot && latest?.state === 'done') plot.outerHTML = swrPlot(latest, measured, rig);
     },
     save: (what) => (shownRequest === null ? Promise.resolve(null) : save(what, shownRequest)),
     // A request of the yard's, in a lane of its own: a newer design never

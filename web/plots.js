@@ -17,11 +17,17 @@ const groundWords = (result) => (result.ground === 'free' ? 'free space'
   : `${fixed(result.height_m, 1)} m (${fixed(result.height_ft, 1)} ft, ${fixed(result.height_wavelengths, 3)} \u03bb) ` +
     `over ${result.ground} ground`);
 
+// Where the headline figures are: the design frequency, or the target
+// where the beam is designed for another frequency (F′), as the core asked them.
+const figuresMhz = (result) => result.figures_mhz ?? result.design_mhz;
+const atTarget = (result) => figuresMhz(result) !== result.design_mhz;
+
 // The figures the element #simulated carries as data-* attributes.
 export function figuresOf(result) {
   if (result.state !== 'done') return {};
   return {
-    designMhz: result.design_mhz, targetMhz: result.target_mhz, designSwr: result.feed.swr50, designSwr70: result.feed.swr70,
+    designMhz: result.design_mhz, targetMhz: result.target_mhz, figuresMhz: figuresMhz(result),
+    designSwr: result.feed.swr50, designSwr70: result.feed.swr70,
     resistance: result.feed.r, reactance: result.feed.x, minimumMhz: result.minimum.mhz, minimumSwr: result.minimum.swr,
     gainDbi: result.lobe.gain_dbi, frontBackDb: result.lobe.front_back_db,
     ...(result.ground === 'free' ? {} : { heightM: result.height_m, takeoffDeg: result.lobe.elevation_deg }),
@@ -38,25 +44,26 @@ export function sentences(result) {
   const design = frequencyWords(result.design_mhz);
   const target = frequencyWords(result.target_mhz);
   const { feed, lobe, minimum, span } = result;
-  const offset = (minimum.mhz / result.design_mhz - 1) * 100;
-  // Designed for F′, the minimum is said against the target it was for, on
-  // it where the core says so.
-  const off = (minimum.mhz / result.target_mhz - 1) * 100;
-  const against = target === design ? '' : minimum.on_target ? `, on your ${target}`
-    : `, ${fixed(Math.abs(off), 2)} % ${off > 0 ? 'above' : 'below'} your ${target}`;
+  // Designed for F′, the minimum is said against the target it was for, in the core's words.
+  const against = minimum.against === null ? ` (${minimum.offset})` : `, ${minimum.against}`;
   const below = span ? ` The SWR is below 2 from ${span.low_open ? 'below ' : ''}${mhz(span.low)} to ` +
     `${span.high_open ? 'above ' : ''}${mhz(span.high)} MHz.` : ' The SWR does not fall below 2 within 10 %.';
   const centre = result.centre.text === null
     ? { words: `No design centres the SWR minimum on ${target} MHz: ${result.centre.reason}.`, text: null }
     : { words: `To centre the SWR minimum on ${target} MHz, design for ${result.centre.text} MHz. `, text: result.centre.text };
+  // Designed for F′, the beam is for the target: its figures are there, the
+  // design frequency's after them, named.
+  const there = result.design_feed;
+  const designed = atTarget(result) && there
+    ? ` At the design frequency, ${design} MHz: ${impedanceWords(there.r, there.x)}, an SWR of ${fixed(there.swr50, 2)} against 50${ohms}.` : '';
   return {
-    feed: `At ${design} MHz the feed impedance is ${impedanceWords(feed.r, feed.x)}: ` +
+    feed: `At ${atTarget(result) ? `your ${target}` : design} MHz the feed impedance is ${impedanceWords(feed.r, feed.x)}: ` +
       `an SWR of ${fixed(feed.swr50, 2)} against 50${ohms} coax (${fixed(feed.swr70, 2)} against 70${ohms}); ` +
       `gain ${fixed(lobe.gain_dbi, 2)} dBi, front-to-back ${fixed(lobe.front_back_db, 2)} dB` +
       `${result.ground !== 'free' ? ` at the take-off angle, ${lobe.elevation_deg}\u00b0`
-        : lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.`,
+        : lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.${designed}`,
     minimum: `The lowest SWR, ${fixed(minimum.swr, 2)}, lies at ${mhz(minimum.mhz)} MHz` +
-      `${against || ` (${offset >= 0 ? '+' : '\u2212'}${fixed(Math.abs(offset), 1)} %)`}, with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
+      `${against}, with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
       `and front-to-back ${fixed(minimum.front_back_db, 2)} dB.${below}`,
     centre,
     low: result.height_uncertain
@@ -93,8 +100,9 @@ function pointLabel(px, py, text, placed, [, right, top, bottom]) {
 
 // With `measured` (the yard's reading of an analyser's file: points of MHz,
 // R, X, SWR 50) its SWR is drawn over the simulated one, on an axis wide
-// enough for both.
-export function swrPlot(result, measured = null) {
+// enough for both. With `rig` (the shack's SWR at the rig end through the
+// feed line: points of MHz and SWR 50) that curve is drawn beside the feed's.
+export function swrPlot(result, measured = null, rig = null) {
   const [left, right, top, bottom] = [44, 390, 12, 170];
   const { sweep, minimum, span } = result;
   const seen = measured?.points ?? [];
@@ -120,6 +128,7 @@ export function swrPlot(result, measured = null) {
   parts.push(svg('line', { class: 'design', x1: x(result.design_mhz), x2: x(result.design_mhz), y1: top, y2: bottom }));
   parts.push(svg('path', { class: 'swr70', d: curve(2) }));
   parts.push(svg('path', { class: 'swr50', d: curve(1) }));
+  if (rig) parts.push(svg('path', { class: 'rig', d: rig.map((point, i) => `${i ? 'L' : 'M'}${x(point[0]).toFixed(1)} ${y(point[1]).toFixed(1)}`).join(' ') }));
   parts.push(svg('circle', { class: 'minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
   const placed = [];
   parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `lowest ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, [left, right, top, bottom]));
@@ -128,6 +137,10 @@ export function swrPlot(result, measured = null) {
   parts.push(svg('text', { x: left + 26, y: legend + 4 }, 'SWR, 50 \u03a9'));
   parts.push(svg('line', { class: 'swr70', x1: left + 110, x2: left + 132, y1: legend, y2: legend }));
   parts.push(svg('text', { x: left + 136, y: legend + 4 }, '70 \u03a9'));
+  if (rig) {
+    parts.push(svg('line', { class: 'rig', x1: left + 160, x2: left + 176, y1: legend, y2: legend }));
+    parts.push(svg('text', { x: left + 179, y: legend + 4 }, 'rig'));
+  }
   parts.push(svg('text', { x: x(result.design_mhz) + 4, y: top + 30 }, 'design'));
   if (frequencyWords(result.target_mhz) !== frequencyWords(result.design_mhz)) {
     parts.push(svg('line', { class: 'target', x1: x(result.target_mhz), x2: x(result.target_mhz), y1: top, y2: bottom }));
@@ -136,15 +149,17 @@ export function swrPlot(result, measured = null) {
   if (measured) parts.push(...measuredParts(measured, x, y, legend, placed, [left, right, top, bottom]));
   return drawing({ class: 'plot swr', viewBox: '0 0 400 210', role: 'img',
     'aria-label': `SWR against frequency from ${mhz(low)} to ${mhz(high)} MHz: lowest ` +
-      `${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)} MHz, ${fixed(result.feed.swr50, 2)} at the design frequency` }, parts);
+      `${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)} MHz, ${fixed(result.feed.swr50, 2)} at ${atTarget(result) ? 'the target' : 'the design frequency'}` }, parts);
 }
 
 // The measured curve (the points the reader chose to draw, web/exports.cpp),
 // its minimum, its span below 2 as a bar on the axis, and its entry in the
 // legend.
-function measuredParts({ points, minimum, span }, x, y, legend, placed, frame) {
+function measuredParts({ points, minimum, span, at_rig: atRig }, x, y, legend, placed, frame) {
   const bottom = frame[3];
   const parts = [svg('path', { class: 'measured', d: points.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[3]).toFixed(1)}`).join(' ') })];
+  // A sweep from the shack, referred to the feed: as taken at the rig too.
+  if (atRig) parts.push(svg('path', { class: 'measured-rig', d: atRig.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[1]).toFixed(1)}`).join(' ') }));
   if (span) parts.push(svg('rect', { class: 'measured-span', x: x(span.low), width: x(span.high) - x(span.low), y: bottom - 5, height: 5 }));
   parts.push(svg('circle', { class: 'measured-minimum', cx: x(minimum.mhz), cy: y(minimum.swr), r: 4 }));
   parts.push(pointLabel(x(minimum.mhz), y(minimum.swr), `measured ${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)}`, placed, frame));
@@ -181,7 +196,7 @@ export function patternPlot(result) {
   parts.push(svg('line', { class: 'grid', x1: cx, x2: cx, y1: cy - radius, y2: cy + radius }));
   parts.push(svg('line', { class: 'grid', x1: cx - radius, x2: cx + radius, y1: cy, y2: cy }));
   parts.push(svg('path', { class: 'lobe', d: path([...azimuth, azimuth[0]].map(([phi, gain]) => point(phi, gain))) }));
-  const caption = `Azimuth pattern at ${lobe.elevation_deg}\u00b0 elevation`;
+  const caption = `Azimuth pattern at ${lobe.elevation_deg}\u00b0 elevation${atTarget(result) ? `, ${frequencyWords(figuresMhz(result))} MHz` : ''}`;
   parts.push(svg('text', { x: cx, y: 16, class: 'middle caption' }, caption));
   parts.push(svg('text', { x: cx, y: cy - radius - 8, class: 'middle' }, '0\u00b0 toward the director'));
   parts.push(svg('text', { x: cx, y: cy + radius + 18, class: 'middle' }, '180\u00b0'));
@@ -212,7 +227,7 @@ export function elevationPlot(result) {
   const [tx, ty] = toward(lobe.elevation_deg, outer, 1);
   parts.push(svg('line', { class: 'takeoff', x1: cx, y1: cy, x2: tx.toFixed(1), y2: ty.toFixed(1) }));
   parts.push(svg('text', { x: (tx - 4).toFixed(1), y: (ty - 6).toFixed(1), class: 'end' }, `take-off ${lobe.elevation_deg}\u00b0`));
-  parts.push(svg('text', { x: cx, y: 16, class: 'middle caption' }, 'Elevation pattern'));
+  parts.push(svg('text', { x: cx, y: 16, class: 'middle caption' }, `Elevation pattern${atTarget(result) ? `, ${frequencyWords(figuresMhz(result))} MHz` : ''}`));
   parts.push(svg('text', { x: cx, y: cy - radius - 6, class: 'middle' }, '90\u00b0'));
   parts.push(svg('text', { x: cx + radius, y: cy + 16, class: 'end' }, '0\u00b0 toward the director'));
   parts.push(svg('text', { x: cx - radius, y: cy + 16, class: 'start' }, 'away 0\u00b0'));

@@ -33,12 +33,17 @@
 #   over real ground against nec2c on decks the test writes itself, the
 #   height in feet, metres and wavelengths, the heights refused;
 #   the requests' lanes in each engine: every request ends, a superseded
-#   one's decks neither start nor answer once its cancel is heard; and that
-#   each test of several engines refuses to run with none named;
-# and reports the page's size and speed: the simulation against native
-# nec2c on as many processes as the page has workers, and over ground
-# against free space, as figures and ratios with their targets; the page's
-# size has limits.
+#   one's decks neither start nor answer once its cancel is heard; the
+#   shack in each engine: every feed line's rig-end figures against the
+#   closed form, its bad numbers refused with nothing shown changed, a
+#   sweep from the rig referred to the feed, the match rows, F′ beside
+#   them, the saves, the Smith chart under axe-core at 360 px; that each
+#   test of several engines refuses to run with none named; and that a
+#   WebKit web process ended under a command is named in the failure;
+# and reports the page's size and speed: the simulation with 2 and 12
+# workers against native nec2c on as many processes and against the ideal,
+# and the first design after load against later ones, as figures and ratios
+# with their targets; the page's size has limits.
 # Proves: the web page runs the very program, byte for byte, offline in
 # Chromium, Firefox and WebKit, and simulates each design with the study's own engine
 set -euo pipefail
@@ -119,6 +124,7 @@ shown_when_done
 
 echo "--- browser"
 node "$node_dir/engine-names-test.mjs"
+case " $engines " in *" webkit "*) node "$node_dir/webkit-ended-test.mjs" ;; esac
 # acorn and eslint-scope, from the same lock, read the page's script for make-page's test.
 node --test "$node_dir/make-page-test.mjs"
 shots=build/web-shots
@@ -135,6 +141,8 @@ node "$node_dir/simulation-engines.mjs" "$page" $engines
 node "$node_dir/yard-browser-test.mjs" "$page" "$module" "$engine" build/release/study/nec_deck "$shots" $engines
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/lanes-test.mjs" "$page" $engines
+# shellcheck disable=SC2086  # one word per engine
+node "$node_dir/shack-browser-test.mjs" "$page" "$shots" $engines
 echo "browser: screenshots and printed pages in $shots: $(cd "$shots" && echo *.png)"
 
 echo "--- size"

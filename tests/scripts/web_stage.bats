@@ -53,7 +53,7 @@ setup_web() {
 # The engines each browser test of several engines was given, one line per test.
 engines_given() {
   local test
-  for test in browser-test.mjs simulation-engines.mjs yard-browser-test.mjs lanes-test.mjs; do
+  for test in browser-test.mjs simulation-engines.mjs yard-browser-test.mjs lanes-test.mjs shack-browser-test.mjs; do
     grep "/$test " "$calls" | sed 's/ --bench$//' |
       awk -v test="$test" '{ i = NF; while (i > 0 && $i ~ /^(chromium|firefox|webkit)$/) i--; printf "%s:", test; for (i++; i <= NF; i++) printf " %s", $i; print "" }'
   done
@@ -69,6 +69,7 @@ browser-test.mjs: chromium firefox webkit
 simulation-engines.mjs: chromium firefox webkit
 yard-browser-test.mjs: chromium firefox webkit
 lanes-test.mjs: chromium firefox webkit
+shack-browser-test.mjs: chromium firefox webkit
 EOF
   : >"$calls"
   CI=false QUENTRAVOLIS_WEB_ENGINES="firefox webkit" run bash "$tree/scripts/stages/90-web.sh"
@@ -78,6 +79,7 @@ browser-test.mjs: firefox webkit
 simulation-engines.mjs: firefox webkit
 yard-browser-test.mjs: firefox webkit
 lanes-test.mjs: firefox webkit
+shack-browser-test.mjs: firefox webkit
 EOF
 }
 
@@ -101,7 +103,7 @@ EOF
     [ "$status" -ne 0 ]
     [[ $output != *"--- browser"* ]]
   done
-  for check in metres-test.mjs simulation-figures.mjs make-page-test.mjs engine-names-test.mjs browser-test.mjs simulation-test.mjs simulation-engines.mjs ground-test.mjs simulation-bench.mjs yard-browser-test.mjs lanes-test.mjs; do
+  for check in metres-test.mjs simulation-figures.mjs make-page-test.mjs engine-names-test.mjs browser-test.mjs simulation-test.mjs simulation-engines.mjs ground-test.mjs simulation-bench.mjs yard-browser-test.mjs lanes-test.mjs shack-browser-test.mjs; do
     setup_web
     FAILING_NODE=$check CI=true run bash "$tree/scripts/stages/90-web.sh"
     echo "$check: status $status: $output"

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "simulation/deck.h"
 
@@ -65,6 +66,20 @@ TEST(DeckLimit, ScalesWithTheDeckAndKeepsATenfoldMargin) {
   // the limits stand far beyond either.
   EXPECT_GT(deck_time_limit_ms(free17), 10 * 10 * 60.0);
   EXPECT_GT(deck_time_limit_ms(fine17), 10 * 10 * 1200.0);
+}
+
+// A batch's decks run at once and share the cores: each may take ten times
+// the whole batch's expected time, a batch of one its deck's own limit.
+TEST(DeckLimit, ABatchsDecksEachKeepTheWholeBatchsTime) {
+  const std::string free17 = page_deck(sweep(17)), ground1 = page_deck(sweep(1, Ground::average));
+  const std::vector<double> alone = batch_time_limits_ms({free17});
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_DOUBLE_EQ(alone[0], deck_time_limit_ms(free17));
+  const std::vector<double> shared = batch_time_limits_ms({free17, ground1, free17});
+  ASSERT_EQ(shared.size(), 3u);
+  const double batch_ms = 2 * deck_expected_ms(deck_work(free17)) + deck_expected_ms(deck_work(ground1));
+  for (const double limit : shared) EXPECT_DOUBLE_EQ(limit, 10 * batch_ms);
+  EXPECT_TRUE(batch_time_limits_ms({}).empty());
 }
 
 TEST(DeckLimit, ADeckWithoutCardsStillHasTheStartCost) {

@@ -278,7 +278,9 @@ async function engineRun(engine) {
       // marked first so that they are not taken for the new.
       await tab.evaluate(() => { const panel = document.getElementById('simulated'); if (panel) panel.dataset.state = 'stale'; });
       await submit(tab, '14.2');
-      check(await simulationEnded(tab), `${where}: the simulation of 14.2 MHz did not end within 30 s`);
+      // 14.2 MHz in free space is simulated on any machine, however slow or busy.
+      const simulated = await simulationEnded(tab);
+      check(simulated.state === 'done', `${where}: the simulation of 14.2 MHz ended ${simulated.state ?? 'never'} within 30 s: ${simulated.words}`);
       const after = await axe(tab);
       axeCounts.push(`${where} ${before.length}+${after.length}`);
       check(before.length === 0, `${where}: axe-core before a design: ${before.join(', ')}`);
@@ -328,14 +330,19 @@ async function engineRun(engine) {
   return { failures, axeCounts, agent };
 }
 
-// The simulation panel done with the design on screen, waited for up to 30 s.
+// The simulation panel's state once it has ended with the design on screen,
+// waited for up to 30 s, and its words.
 async function simulationEnded(tab) {
+  let now = {};
   for (let i = 0; i < 300; i++) {
-    const state = await tab.evaluate(() => document.getElementById('simulated')?.dataset.state);
-    if (state === 'done' || state === 'unmodelled') return true;
+    now = await tab.evaluate(() => {
+      const panel = document.getElementById('simulated');
+      return { state: panel?.dataset.state, words: panel?.textContent.slice(0, 200) };
+    });
+    if (now.state === 'done' || now.state === 'unmodelled') return now;
     await new Promise((done) => { setTimeout(done, 100); });
   }
-  return false;
+  return { state: null, words: now.words };
 }
 
 // The harness itself: an error thrown in the page and caught by nothing

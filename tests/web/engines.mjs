@@ -10,10 +10,10 @@
 // for a browser, a driver or a download is long enough for a busy machine:
 // only a failure waits it out.
 //
-//   const tab = await open('firefox', { width: 360, height: 740, dark: true });
+//   const tab = await open('firefox', { width: 360, height: 740, dark: true });  // Chromium also takes cores: N
 //   await tab.goto(url); await tab.type('#frequency', '14.2'); await tab.press('Enter');
 //   await tab.evaluate((selector) => document.querySelector(selector).textContent, '#screen');
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -77,7 +77,7 @@ async function blobSaved(evaluate, click, selector) {
   throw new Error('nothing was saved');
 }
 
-async function chromium({ width, height, dark }) {
+async function chromium({ width, height, dark, cores }) {
   const { chromium: browser } = await import('playwright-core');
   const profile = mkdtempSync(join(tmpdir(), 'quentravolis-chromium-'));
   const context = await browser.launchPersistentContext(profile, {
@@ -103,6 +103,16 @@ async function chromium({ width, height, dark }) {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
   const devtools = await context.newCDPSession(page);
+  // As many cores as a bench asks the page to see, for its pool of engines:
+  // told to the renderer that holds the page, which a file's URL moves to
+  // another process than the blank page's, and read by the page as it loads.
+  const goto = async (url) => {
+    await page.goto(url);
+    if (!cores) return;
+    const loaded = await context.newCDPSession(page);
+    await loaded.send('Emulation.setHardwareConcurrencyOverride', { hardwareConcurrency: cores });
+    await page.reload();
+  };
   // The whole page's picture would lose a strip as wide as the window's
   // scrollbar: they are hidden while it is taken. Chromium lays the page
   // out anew for that only when the window's size changes, so it is changed
@@ -122,7 +132,7 @@ async function chromium({ width, height, dark }) {
   };
   return {
     name: 'chromium', limits: limits.chromium, keysActivateButtons: true, hearsErrors: true, problems, requests,
-    goto: async (url) => { pageUrl = url; await page.goto(url); },
+    goto: async (url) => { pageUrl = url; await goto(url); },
     evaluate: (fn, ...args) => page.evaluate(called(fn, args)),
     type: async (selector, text) => { await page.fill(selector, ''); await page.focus(selector); await page.keyboard.type(text); },
     press: (key) => page.keyboard.press(key),
@@ -215,6 +225,38 @@ async function startXvfb() {
   throw new Error('no free X display for Xvfb');
 }
 
+// The processes below `root` (its children, theirs, ...) named `name`, from
+// /proc: the pids.
+function processesBelow(root, name) {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc').filter((word) => /^\d+$/.test(word))) {
+    try {
+      // pid (command) state ppid ...: the command may hold spaces and brackets.
+      const stat = readFileSync(`/proc/${entry}/stat`, 'latin1');
+      const command = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      parents.set(Number(entry), { command, parent: Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) });
+    } catch {
+      // gone while the list was read
+    }
+  }
+  const below = (pid) => {
+    for (let at = parents.get(pid)?.parent; at; at = parents.get(at)?.parent) if (at === root) return true;
+    return false;
+  };
+  return [...parents].filter(([pid, { command }]) => command.startsWith(name) && below(pid)).map(([pid]) => pid);
+}
+
+// The kernel's lines on processes it ended (a trap, a fault, out of memory),
+// where this user may read its log; none where not.
+function kernelEndings() {
+  try {
+    return execFileSync('dmesg', { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).split('\n')
+      .filter((line) => /traps:|segfault|Killed process/.test(line));
+  } catch {
+    return [];
+  }
+}
+
 // MiniBrowser's window is no narrower than this, so a narrower page is shown
 // in a frame of that width inside it.
 const webkitNarrowest = 447;
@@ -230,12 +272,29 @@ async function webkit({ width, height, dark }) {
   // Neither outlives the test, however it ends.
   process.once('exit', () => { driver.kill(); server.kill(); });
   const base = `http://127.0.0.1:${port}`;
+  // WebKit's web processes showing the page, and the kernel's log before
+  // them: when one ends under a command (a crash of WebKit's own), the
+  // driver answers "unknown error" with no message, and the failure says
+  // which ended and what the kernel said of it.
+  let webProcesses = [];
+  let kernelSeen = 0;
+  const watchWebProcesses = () => {
+    webProcesses = processesBelow(driver.pid, 'WebKitWebProces');
+    kernelSeen = kernelEndings().length;
+  };
+  const ended = () => {
+    const gone = webProcesses.filter((pid) => !existsSync(`/proc/${pid}`));
+    if (gone.length === 0) return '';
+    const kernel = kernelEndings().slice(kernelSeen);
+    return ` (WebKit's web process ${gone.join(', ')} ended under the command` +
+      `${kernel.length > 0 ? `; the kernel: ${kernel.join('; ')}` : ''})`;
+  };
   const call = async (method, path, body) => {
     const response = await fetch(base + path, {
       method, headers: { 'content-type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body),
     });
     const { value } = await response.json();
-    if (!response.ok) throw new Error(`WebKitWebDriver ${method} ${path}: ${value?.error}: ${value?.message}`);
+    if (!response.ok) throw new Error(`WebKitWebDriver ${method} ${path}: ${value?.error}: ${value?.message}${ended()}`);
     return value;
   };
   let session = null;
@@ -284,7 +343,8 @@ async function webkit({ width, height, dark }) {
   };
   return {
     name: 'webkit', limits: limits.webkit, keysActivateButtons: true, hearsErrors: false, problems: [], requests: null,
-    goto: async (url) => { pageUrl = url; await show(width, height); },
+    goto: async (url) => { pageUrl = url; await show(width, height); watchWebProcesses(); },
+    webProcesses: () => [...webProcesses],
     evaluate,
     // Keys go to the focused element, focused by a click: WebKitWebDriver
     // finds no element in a frame focusable for its own typing.
@@ -320,7 +380,7 @@ const openers = { chromium, firefox, webkit };
 
 // Opens an engine with a window (or frame) of width × height CSS pixels and
 // the light or the dark colour scheme, which stays for the session.
-export function open(name, { width, height, dark = false }) {
+export function open(name, { width, height, dark = false, cores }) {
   if (!openers[name]) throw new Error(`no engine named ${name}: ${engines.join(', ')}`);
-  return openers[name]({ width, height, dark });
+  return openers[name]({ width, height, dark, cores });
 }

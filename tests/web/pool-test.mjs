@@ -44,6 +44,28 @@ test('a deck per free engine, the rest as engines come free', async () => {
   assert.deepEqual(outputs.map(({ bytes }) => new TextDecoder().decode(bytes)), ['output of a', 'output of b', 'output of c']);
 });
 
+test('each engine warms on each of its decks once, after any deck a request has waiting', async () => {
+  const ports = [enginePort(), enginePort()];
+  const pool = deckPool(ports);
+  const signal = new AbortController().signal;
+  const asked = pool.run('a', 0, { id: 1, signal });
+  pool.warm(['w1', 'w2']);
+  const [busy] = ports.filter((port) => port.sent[0].deck === 'a');
+  const other = ports.find((port) => port !== busy);
+  assert.equal(other.sent[0].deck, 'w1', 'the idle engine did not warm');
+  const later = pool.run('b', 1, { id: 1, signal });
+  other.finish(0);
+  assert.equal(other.sent[1].deck, 'b', 'a warming deck went before a request\'s');
+  other.finish(1);
+  busy.finish(0);
+  other.finish(2, 'warmed');
+  busy.finish(1);
+  busy.finish(2);
+  assert.deepEqual(ports.map((port) => port.sent.map(({ deck }) => deck).sort()),
+    ports.map((port) => (port === busy ? ['a', 'w1', 'w2'] : ['b', 'w1', 'w2'])));
+  assert.deepEqual((await Promise.all([asked, later])).map(({ bytes }) => new TextDecoder().decode(bytes)), ['output of a', 'output of b']);
+});
+
 test('a request\'s own signal cancels its decks, waiting or running', async () => {
   const ports = [enginePort()];
   const pool = deckPool(ports);
@@ -107,6 +129,7 @@ function coreStub(batches = [['hemisphere', 'sweep 1', 'sweep 2'], ['forward-bac
     case_start() { handed = new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0))); return answer({ decks: batches[0] }); },
     case_give(index, status) { given.push([batch, index, status, new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)))]); },
     case_next() { batch++; return answer(batch < batches.length ? { decks: batches[batch] } : { result: { state: 'done', asked: JSON.parse(handed) } }); },
+    saved_deck() { return answer({ deck: `the deck of ${JSON.parse(handed).typed}` }); },
   };
 }
 
@@ -160,6 +183,25 @@ test('a newer request cancels only the older ones of its own lane', async () => 
   const results = posted.filter((data) => data.kind === 'result');
   assert.deepEqual(results.map((data) => [data.id, data.result.asked?.typed]), [[2, 'check'], [3, 'second']]);
   assert.deepEqual(cores.map((core) => core.given.length), [1, 1], 'the cancelled design\'s output reached a core');
+});
+
+// The page saves the design it shows, the design lane's: a typed design
+// checked in another lane (F′ beside the match) finishing after it leaves
+// the design's deck to save.
+test('a typed design checked in another lane leaves the design shown to save', async () => {
+  const ports = [enginePort(), enginePort()];
+  const posted = [];
+  const coordinator = coordinate(null, ports, (data) => posted.push(data), () => coreStub([['deck']]));
+  const deckOf = (id) => ports.find((port) => port.sent.some((sent) => sent.id === id));
+  coordinator.simulate({ id: 1, lane: 'design', request: { typed: '14.2' } });
+  coordinator.simulate({ id: 2, lane: 'check', request: { typed: '13.7473' } });
+  await settle();
+  deckOf(1).finish(deckOf(1).sent.findIndex((sent) => sent.id === 1));
+  await settle();
+  deckOf(2).finish(deckOf(2).sent.findIndex((sent) => sent.id === 2));
+  await settle();
+  coordinator.save({ id: 3, what: 'deck', of: { typed: '14.2' } });
+  assert.equal(posted.find((data) => data.kind === 'saved' && data.id === 3)?.text, 'the deck of 14.2');
 });
 
 test('a cancelled request\'s waiting decks never start; an engine lost ends the request unmodelled', async () => {
