@@ -10,6 +10,8 @@
 //   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
 //   panel.referMeasured(refer)  refer(sweep) turns each analyser's file read into
 //     the sweep the yard takes (a sweep from the shack referred to the feed)
+//   panel.referReading(refer)  refer(reading) turns each SWR meter's reading typed
+//     into the one the yard takes; panel.referred(reading) asks it
 //   panel.measuredShown(listener)  listener(sweep) after each measured sweep drawn, or null
 //   panel.rig(sweep)       the SWR at the rig end through the feed line drawn beside it, or null
 //   panel.check(request, signal)  resolves to the core's result of another
@@ -133,6 +135,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   const listeners = [];
   const measuredListeners = [];
   let refer = (sweep) => sweep;
+  let referReading = (reading) => reading;
   const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); }, exportsOf(program));
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
@@ -243,6 +246,8 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     target: () => target,
     measuredShown: (listener) => measuredListeners.push(listener),
     referMeasured: (made) => { refer = made; },
+    referReading: (made) => { referReading = made; },
+    referred: (reading) => referReading(reading),
     measured(sweep) {
       measured = sweep;
       for (const listener of measuredListeners) listener(sweep);

@@ -201,8 +201,16 @@ export function shackPanel(section, exports, panel) {
   // the yard finds its minimum and trims; refused through a line too lossy.
   panel.referMeasured((sweep) => {
     if (controls.measuredAt() !== 'rig' || result?.state !== 'done') return sweep;
-    return ask(exports, 'refer', { points: sweep.points.map(([mhz, r, x]) => [mhz, r, x]), target_mhz: result.target_mhz,
-      ...controls.fields() });
+    // A sweep of the SWR alone has no R and X: the core refers it by the loss.
+    const swrAlone = sweep.points.every(([, r, x]) => r === null && x === null);
+    return ask(exports, 'refer', { points: sweep.points.map(([mhz, r, x, swr]) => (swrAlone ? [mhz, swr] : [mhz, r, x])),
+      target_mhz: result.target_mhz, ...controls.fields() });
+  });
+  // A reading typed at the rig keeps its frequency; the core says why.
+  panel.referReading((reading) => {
+    if (reading.state !== 'done' || controls.measuredAt() !== 'rig' || result?.state !== 'done') return reading;
+    const referred = ask(exports, 'refer', { reading_mhz: reading.mhz, target_mhz: result.target_mhz, ...controls.fields() });
+    return referred.state === 'done' ? { ...reading, words: `${reading.words} ${referred.words}` } : referred;
   });
   panel.measuredShown((sweep) => {
     measured = sweep?.points?.every((point) => point[1] !== null && point[2] !== null) ? sweep : null;

@@ -184,6 +184,13 @@ for (const name of names) {
     yard = await tab.evaluate(yardSays);
     check(/the line loses .* dB there and back at .* MHz, more than 10 dB/.test(yard.reason), `through 300 m: ${yard.reason}`);
     await set(tab, 'feedline-length', '30');
+    // An SWR meter's reading typed at the rig: referred by the loss alone,
+    // its frequency kept, and the words say so.
+    await set(tab, 'measured-mhz', '14.1');
+    await until(tab, () => document.getElementById('measured').dataset.minimumMhz === '14.1', 'the reading at the rig read', check);
+    yard = await tab.evaluate(yardSays);
+    check(yard.state === 'done' && /referred to the feed by the line's loss alone \(.* dB there and back\).* so it stays at 14\.1 MHz\.$/.test(yard.text),
+      `the reading at the rig: ${JSON.stringify(yard)}`);
     await set(tab, 'measured-at', 'feed');
     // axe-core's rules over the shack with a line chosen.
     await tab.evaluate(`(() => { ${axeSource}\n; return typeof window.axe; })()`);
