@@ -100,6 +100,26 @@ std::string hairpin_reason(Impedance feed, double mhz) {
          "so its driven element would be shortened and simulated again, which the page does not do";
 }
 
+double hairpin_miss(Impedance feed) {
+  const double r = feed.resistance, x = feed.reactance;
+  return 50 * r / (r * r + x * x) - 1;
+}
+
+std::optional<Network> hairpin_for(Impedance feed, double mhz) {
+  const double r = feed.resistance, x = feed.reactance;
+  if (!(x < 0 && r > 0 && std::abs(hairpin_miss(feed)) < 0.01)) return std::nullopt;
+  // The coil's susceptance −1/(ωL) cancels the feed's, −X / (R² + X²).
+  const double omega = 2 * std::numbers::pi * mhz * 1e6;
+  const double henries = (r * r + x * x) / (omega * -x);
+  return Network{NetworkKind::hairpin, {Part{Part::Kind::coil, true, henries}}, std::sqrt(std::max(0.0, 50 / r - 1))};
+}
+
+std::optional<double> hairpin_next_scale(double scale_a, Impedance feed_a, double scale_b, Impedance feed_b) {
+  const double miss_a = hairpin_miss(feed_a), miss_b = hairpin_miss(feed_b);
+  if (!(std::abs(miss_b - miss_a) > 1e-12) || scale_a == scale_b) return std::nullopt;
+  return scale_b - miss_b * (scale_b - scale_a) / (miss_b - miss_a);
+}
+
 Impedance feed_at(std::span<const FeedSample> sweep, double mhz) {
   if (mhz <= sweep.front().mhz) return sweep.front().feed;
   if (mhz >= sweep.back().mhz) return sweep.back().feed;

@@ -156,7 +156,10 @@ void write_match(JsonWriter& json, const Points& sweep, double target_mhz) {
   json.key("match").object().field("mhz", target_mhz);
   json.key("feed").object().field("r", feed.resistance).field("x", feed.reactance).end_object();
   json.key("rows").list();
-  for (const Network& network : networks_for(feed, target_mhz)) {
+  std::vector<Network> networks = networks_for(feed, target_mhz);
+  const std::optional<Network> hairpin = hairpin_for(feed, target_mhz);
+  if (hairpin) networks.push_back(*hairpin);
+  for (const Network& network : networks) {
     const Matched one = matched(network, sweep, target_mhz, feed);
     json.object().key("kind").text(name_of(network.kind)).key("parts").text(parts_words(network));
     for (const Part& part : network.parts) {
@@ -175,7 +178,8 @@ void write_match(JsonWriter& json, const Points& sweep, double target_mhz) {
     for (const SwrPoint& point : one.sweep) json.row({point.mhz, point.swr});
     json.end_list().end_object();
   }
-  json.end_list().key("hairpin").text(hairpin_reason(feed, target_mhz)).end_object();
+  // The hairpin's row, or why there is none.
+  json.end_list().key("hairpin").text(hairpin ? "" : hairpin_reason(feed, target_mhz)).end_object();
 }
 
 // A measured sweep taken at the rig end, referred to the feed; none when

@@ -71,7 +71,8 @@ function matchTable(answer, result, centre) {
   for (const words of ['Match', 'Parts', 'Loaded Q', 'SWR (parts \u00b15 %, \u00b110 %)', 'Below 2:1', 'F/B, gain'])
     head.append(element('th', { scope: 'col' }, words));
   table.append(head);
-  const names = { 'series-l': 'series coil', 'series-c': 'series capacitor', 'l-network-1': 'L-network', 'l-network-2': 'L-network, other' };
+  const names = { 'series-l': 'series coil', 'series-c': 'series capacitor', 'l-network-1': 'L-network', 'l-network-2': 'L-network, other',
+    hairpin: 'hairpin' };
   // A network changes nothing of the pattern: the design's own F/B and gain.
   const pattern = `${fixed(result.lobe.front_back_db, 1)} dB, ${fixed(result.lobe.gain_dbi, 2)} dBi`;
   for (const row of answer.match.rows) {
@@ -84,9 +85,11 @@ function matchTable(answer, result, centre) {
       tr.append(element('td', {}, words));
     table.append(tr);
   }
-  const hairpin = element('tr', { 'data-kind': 'hairpin' });
-  hairpin.append(element('td', {}, 'hairpin'), element('td', { colspan: '5' }, `Does not apply: ${answer.match.hairpin}.`));
-  table.append(hairpin);
+  if (answer.match.hairpin) {
+    const hairpin = element('tr', { 'data-kind': 'hairpin' });
+    hairpin.append(element('td', {}, 'hairpin'), element('td', { colspan: '5' }, `Does not apply: ${answer.match.hairpin}.`));
+    table.append(hairpin);
+  }
   if (centre) table.append(centre);
   return table;
 }

@@ -195,6 +195,28 @@ TEST(Shack, SwrAloneReferredByTheLoss) {
                                                                                     << refer(row.extra).members.at("reason").text;
 }
 
+// A feed on the hairpin's circle, 25 − j25 Ω, gets the hairpin's row: the
+// coil across the feed of 50 / ω, 0.560 µH at 14.2 MHz, loaded Q 1, SWR 1;
+// off the circle, the row says why not and there is no hairpin among them.
+TEST(Shack, HairpinRowOnTheCircle) {
+  const auto match_of = [](const char* sweep) {
+    const JsonValue answer = answer_of(std::string("{\"sweep\":") + sweep +
+                                       ",\"figures_mhz\":14.2,\"target_mhz\":14.2,\"design_mhz\":14.2,\"minimum_mhz\":14.2}");
+    return answer.members.at("match");
+  };
+  const JsonValue on = match_of("[[14.1,25,-25],[14.2,25,-25],[14.3,25,-25]]");
+  EXPECT_EQ(on.members.at("hairpin").text, "");
+  const JsonValue& hairpin = on.members.at("rows").items.back();
+  ASSERT_EQ(hairpin.members.at("kind").text, "hairpin");
+  EXPECT_EQ(hairpin.members.at("l_uh").number, 0.56);
+  EXPECT_NEAR(hairpin.members.at("q").number, 1, 1e-12);
+  EXPECT_NEAR(hairpin.members.at("swr_target").number, 1, 1e-9);
+  EXPECT_EQ(hairpin.members.at("parts").text, "0.56 \u00b5H across the line");
+  const JsonValue off = match_of("[[14.1,51.5,-50],[14.2,51.5,-50],[14.3,51.5,-50]]");
+  EXPECT_EQ(off.members.at("hairpin").text.rfind("a hairpin, a coil across the feed alone", 0), 0u);
+  for (const JsonValue& row : off.members.at("rows").items) EXPECT_NE(row.members.at("kind").text, "hairpin");
+}
+
 // The figures at the rig end through 30 m of RG-58, and the series match.
 TEST(Shack, FiguresAtTheRig) {
   const JsonValue answer = answer_of(request(R"(,"line":"rg58","length":"98.4252","unit":"ft")"));
