@@ -125,7 +125,8 @@ void Case::stop(std::string reason) {
 void Case::clear_batch() {
   batch_.clear();
   parts_.clear();
-  answers_.clear();
+  asked_.clear();
+  runs_.clear();
 }
 
 bool Case::finished() const { return stage_ == Stage::done || stage_ == Stage::unmodelled; }
@@ -139,13 +140,11 @@ Case::Case(const Beam& beam, const CaseOptions& options)
   if (!options.centre || !beam.figures) result_.centre_reason = "not asked for";
   if (beam.figures) result_.shown_mhz = std::string(show_number(beam.figures->frequency).view());
   auto why = ask_hemisphere();
-  if (!why) why = ask_sweep(Purpose::sweep, beam_, options_.sweep_from_percent, options_.sweep_step_percent,
-                            options_.sweep_count);
+  if (!why) why = ask_design_sweep();
   if (why) {
     stop(*why);
     return;
   }
-  answers_.assign(batch_.size(), std::nullopt);
 }
 
 Case Case::of_figures(const Outcome<Dimensions>& figures, const CaseOptions& options) {
@@ -174,22 +173,77 @@ DeckOptions deck_options_of(const CaseOptions& options) {
 
 DeckOptions Case::base_options() const { return deck_options_of(options_); }
 
+std::vector<std::string> warm_up_decks() {
+  const Beam beam = std::get<Beam>(beam_of(compute_dimensions(14.2f)));
+  DeckOptions sweep;
+  sweep.segments = 9;
+  sweep.count = 3;
+  sweep.step_percent = 1;
+  DeckOptions pattern = sweep;
+  pattern.count = 1;
+  pattern.pattern = DeckOptions::Pattern::hemisphere;
+  pattern.thetas = 2;
+  std::vector<std::string> decks;
+  for (const DeckOptions& options : {sweep, pattern})
+    decks.push_back(deck(beam, std::get<Geometry>(model(beam, options)), options));
+  return decks;
+}
+
+namespace {
+
+// The deck that asks nec2c for the feed alone at a deck's one frequency:
+// two decks with the same one solve the same wires over the same ground at
+// the same frequency, and nec2c prints the same feed for both.
+std::string feed_deck(const Beam& beam, const Geometry& geometry, DeckOptions options) {
+  options.pattern = DeckOptions::Pattern::none;
+  options.step_percent = 0;
+  options.elevation_degrees = 0;
+  options.first_theta = 0;
+  options.thetas = 91;
+  return deck(beam, geometry, options);
+}
+
+}  // namespace
+
 // The one way a deck joins a batch: modelled, written, counted. A part is
 // added whole or not at all, so that a design given up for F' leaves no
 // deck of it behind; `frequencies` is how many the part adds to the case's
 // count (a pattern at the design frequency adds none the first has not).
+// A deck of one frequency that asks for no pattern is not run when its feed
+// is in hand: solved in an earlier batch, or asked by a deck of this batch
+// (the sweep's point at the design frequency is the cut's).
 std::optional<std::string> Case::add_part(Purpose purpose, const Beam& beam, const std::vector<DeckOptions>& decks,
                                           int frequencies) {
-  std::vector<std::string> written;
+  std::vector<Asked> written;
   for (const DeckOptions& options : decks) {
     const auto modelled = model(beam, options);
     if (const auto* why = std::get_if<std::string>(&modelled)) return *why;
-    written.push_back(deck(beam, std::get<Geometry>(modelled), options));
+    const Geometry& geometry = std::get<Geometry>(modelled);
+    Asked one{deck(beam, geometry, options), {}, options.pattern == DeckOptions::Pattern::none, {}, {}};
+    if (options.count == 1) one.feed = feed_deck(beam, geometry, options);
+    written.push_back(std::move(one));
   }
-  parts_.push_back({purpose, batch_.size(), written.size()});
-  result_.decks += static_cast<int>(written.size());
+  parts_.push_back({purpose, asked_.size(), written.size()});
+  int run = 0;
+  for (Asked& one : written) {
+    if (one.feed_only && !one.feed.empty()) {
+      if (const auto solved = feeds_.find(one.feed); solved != feeds_.end())
+        one.answer = solved->second;
+      else
+        for (std::size_t at = 0; at < asked_.size() && !one.same_as; ++at)
+          if (asked_[at].feed == one.feed && !asked_[at].same_as && !asked_[at].answer) one.same_as = at;
+    }
+    if (!one.answer && !one.same_as) {
+      runs_.push_back(asked_.size());
+      batch_.push_back(one.text);
+      ++run;
+    } else if (frequencies > 0) {
+      --frequencies;
+    }
+    asked_.push_back(std::move(one));
+  }
+  result_.decks += run;
   result_.frequencies += frequencies;
-  batch_.insert(batch_.end(), std::make_move_iterator(written.begin()), std::make_move_iterator(written.end()));
   return std::nullopt;
 }
 
@@ -227,23 +281,73 @@ int Case::frequencies_per_deck(int count) const {
   return options_.ground == Ground::free ? free_space_per_deck : 1;
 }
 
-// The decks of a sweep, cut into parts of at most frequencies_per_deck.
-std::optional<std::string> Case::ask_sweep(Purpose purpose, const Beam& beam, double from, double step, int count) {
+// The decks of points [first, end) of a sweep, cut into decks of at most
+// frequencies_per_deck, as the whole sweep is cut. The whole sweep is
+// modelled first, so that its highest frequency is checked.
+std::variant<std::vector<DeckOptions>, std::string> Case::sweep_pieces(const Beam& beam, double from, double step,
+                                                                       int count, int first, int end) const {
   DeckOptions sweep = base_options();
   sweep.step_percent = step;
-  // The whole sweep is modelled first, so that its highest frequency is checked.
   sweep.from_percent = from;
   sweep.count = count;
   const auto whole = model(beam, sweep);
   if (const auto* why = std::get_if<std::string>(&whole)) return *why;
   const int per_deck = frequencies_per_deck(count);
   std::vector<DeckOptions> pieces;
-  for (int first = 0; first < count; first += per_deck) {
-    sweep.from_percent = from + step * first;
-    sweep.count = std::min(per_deck, count - first);
+  for (int at = first; at < end; at += per_deck) {
+    sweep.from_percent = from + step * at;
+    sweep.count = std::min(per_deck, end - at);
     pieces.push_back(sweep);
   }
-  return add_part(purpose, beam, pieces, count);
+  return pieces;
+}
+
+std::optional<std::string> Case::ask_sweep(Purpose purpose, const Beam& beam, double from, double step, int count) {
+  auto pieces = sweep_pieces(beam, from, step, count, 0, count);
+  if (const auto* why = std::get_if<std::string>(&pieces)) return *why;
+  return add_part(purpose, beam, std::get<std::vector<DeckOptions>>(pieces), count);
+}
+
+namespace {
+
+// Over ground the first batch is the cut and the sweep, a deck a point,
+// and the next the azimuth cut and the first window, 6 decks, which would
+// leave half of 12 engines idle. So the sweep's outermost points, the
+// farthest from its minimum, ride with the window: the first batch is then
+// 34 decks, 3 rounds of 12 engines rather than 4, and the second 12. The
+// window is asked from the sweep without them; should they hold its least
+// after all, the search starts again from the whole sweep, as it would
+// have.
+constexpr int ends_below = 4, ends_above = 3;
+
+}  // namespace
+
+bool Case::ends_later() const {
+  return options_.sweep_ends_later && frequencies_per_deck(options_.sweep_count) == 1 &&
+         options_.sweep_step_percent > fine_step_percent &&
+         options_.sweep_count > 3 * (ends_below + ends_above);
+}
+
+std::optional<std::string> Case::ask_design_sweep() {
+  const int count = options_.sweep_count;
+  if (!ends_later())
+    return ask_sweep(Purpose::sweep, beam_, options_.sweep_from_percent, options_.sweep_step_percent, count);
+  auto inner = sweep_pieces(beam_, options_.sweep_from_percent, options_.sweep_step_percent, count, ends_below,
+                            count - ends_above);
+  if (const auto* why = std::get_if<std::string>(&inner)) return *why;
+  return add_part(Purpose::sweep, beam_, std::get<std::vector<DeckOptions>>(inner), count - ends_below - ends_above);
+}
+
+std::optional<std::string> Case::ask_sweep_ends() {
+  const int count = options_.sweep_count;
+  const double from = options_.sweep_from_percent, step = options_.sweep_step_percent;
+  auto below = sweep_pieces(beam_, from, step, count, 0, ends_below);
+  if (const auto* why = std::get_if<std::string>(&below)) return *why;
+  auto above = sweep_pieces(beam_, from, step, count, count - ends_above, count);
+  if (const auto* why = std::get_if<std::string>(&above)) return *why;
+  std::vector<DeckOptions> ends = std::move(std::get<std::vector<DeckOptions>>(below));
+  for (const DeckOptions& piece : std::get<std::vector<DeckOptions>>(above)) ends.push_back(piece);
+  return add_part(Purpose::sweep_ends, beam_, ends, ends_below + ends_above);
 }
 
 std::optional<std::string> Case::ask_search(Purpose purpose, const Search& search) {
@@ -268,46 +372,63 @@ std::optional<std::string> Case::ask_forward_back() {
 void Case::ask(Stage was) {
   clear_batch();
   std::optional<std::string> why;
-  if (stage_ == Stage::searching) why = ask_search(Purpose::search, design_search_);
+  if (was == Stage::sweeping && ends_later()) why = ask_sweep_ends();
+  if (!why && stage_ == Stage::searching) why = ask_search(Purpose::search, design_search_);
   if (!why && was == Stage::sweeping && options_.ground != Ground::free) why = ask_azimuth();
   if (!why && (stage_ == Stage::gaining || stage_ == Stage::gaining_and_centring)) why = ask_forward_back();
   if (why) return stop(*why);
   if (trying())
     if (const auto why_not = ask_search(Purpose::trial, centring_.search))
       give_up_centring(unsimulated(*why_not));
-  answers_.assign(batch_.size(), std::nullopt);
 }
 
-bool Case::give(std::size_t at, std::string output) { return take(at, {false, std::move(output)}); }
+bool Case::give(std::size_t at, std::string output) { return take(at, false, output); }
 
 bool Case::fail(std::size_t at, int status, std::string_view standard_error) {
-  return take(at, {true, nec2c_failed(status, standard_error)});
+  return take(at, true, nec2c_failed(status, standard_error));
 }
 
 // An answer for a deck the batch has not, or a second for one, means its
 // caller has lost track of the batch, and then no figure from it can be
 // trusted.
-bool Case::take(std::size_t at, Answer answer) {
+bool Case::take(std::size_t at, bool failed, std::string_view text) {
   if (finished()) return false;
-  if (at >= answers_.size()) {
-    stop(format("an answer came for deck %zu, which is not in the batch of %zu (counted from 0)", at, answers_.size()));
+  if (at >= batch_.size()) {
+    stop(format("an answer came for deck %zu, which is not in the batch of %zu (counted from 0)", at, batch_.size()));
     return false;
   }
-  if (answers_[at]) {
+  std::optional<Answer>& held = asked_[runs_[at]].answer;
+  if (held) {
     stop(format("deck %zu of the batch was answered twice", at));
     return false;
   }
-  answers_[at] = std::move(answer);
+  if (failed) held = Answer{true, std::string(text), {}};
+  else held = Answer{false, {}, read_nec_output(text)};
   return true;
 }
 
 void Case::next() {
   if (finished()) return;
   const Stage was = stage_;
+  share_answers();
   check_answers();
+  keep_feeds();
   read_batch();
   if (finished()) return clear_batch();
   ask(was);
+}
+
+// A deck that asks for a feed another deck of the batch solves takes that
+// deck's answer, its failure too.
+void Case::share_answers() {
+  for (Asked& one : asked_)
+    if (one.same_as) one.answer = asked_[*one.same_as].answer;
+}
+
+void Case::keep_feeds() {
+  if (finished()) return;
+  for (const Asked& one : asked_)
+    if (one.feed_only && !one.feed.empty() && !one.answer->failed) feeds_.try_emplace(one.feed, *one.answer);
 }
 
 // A deck of the design's own that failed ends the case, whatever the rest
@@ -315,9 +436,9 @@ void Case::next() {
 // deck must be answered; a design tried for F' that failed ends only F'.
 void Case::check_answers() {
   if (auto failed = first_failure(false)) return stop(std::move(*failed));
-  for (std::size_t at = 0; at < answers_.size(); ++at)
-    if (!answers_[at])
-      return stop(format("deck %zu of the batch of %zu (counted from 0) has no answer", at, answers_.size()));
+  for (std::size_t at = 0; at < runs_.size(); ++at)
+    if (!asked_[runs_[at]].answer)
+      return stop(format("deck %zu of the batch of %zu (counted from 0) has no answer", at, runs_.size()));
   if (auto failed = first_failure(true)) give_up_centring(unsimulated(*failed));
 }
 
@@ -325,7 +446,7 @@ std::optional<std::string> Case::first_failure(bool trial) const {
   for (const Part& part : parts_)
     if ((part.purpose == Purpose::trial) == trial)
       for (std::size_t at = part.first; at < part.first + part.count; ++at)
-        if (answers_[at] && answers_[at]->failed) return answers_[at]->text;
+        if (asked_[at].answer && asked_[at].answer->failed) return asked_[at].answer->why;
   return std::nullopt;
 }
 
@@ -343,6 +464,9 @@ void Case::read_batch() {
         break;
       case Purpose::sweep:
         read_design_sweep(part);
+        break;
+      case Purpose::sweep_ends:
+        read_sweep_ends(part);
         break;
       case Purpose::search:
         read_window(part);
@@ -362,9 +486,9 @@ void Case::read_batch() {
 std::variant<std::vector<FeedPoint>, std::string> Case::read_sweep(const Part& part) const {
   std::vector<FeedPoint> points;
   for (std::size_t at = part.first; at < part.first + part.count; ++at) {
-    const auto asked = deck_frequencies(batch_[at]);
-    auto read = read_nec_output(answers_[at]->text);
-    if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+    const auto asked = deck_frequencies(asked_[at].text);
+    const NecOutput& read = asked_[at].answer->read;
+    if (const auto* why = std::get_if<std::string>(&read)) return *why;
     const auto& frequencies = std::get<std::vector<FrequencyOutput>>(read);
     if (!asked || frequencies.size() != static_cast<std::size_t>(asked->count))
       return std::string("nec2c's output has not the frequencies the deck asks for");
@@ -411,8 +535,8 @@ std::optional<Minimum> Case::take_search(Search& search, const std::vector<FeedP
 std::optional<std::string> Case::read_pattern(const Part& part) {
   FrequencyOutput design;
   for (std::size_t at = part.first; at < part.first + part.count; ++at) {
-    auto read = read_nec_output(answers_[at]->text);
-    if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+    NecOutput& read = asked_[at].answer->read;
+    if (const auto* why = std::get_if<std::string>(&read)) return *why;
     FrequencyOutput& band = std::get<std::vector<FrequencyOutput>>(read).front();
     if (at == part.first) design = std::move(band);
     else design.gains.insert(design.gains.end(), band.gains.begin(), band.gains.end());
@@ -447,16 +571,16 @@ std::optional<std::string> Case::read_pattern(const Part& part) {
 }
 
 std::optional<std::string> Case::read_azimuth(const Part& part) {
-  auto read = read_nec_output(answers_[part.first]->text);
-  if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+  const NecOutput& read = asked_[part.first].answer->read;
+  if (const auto* why = std::get_if<std::string>(&read)) return *why;
   for (const Gain& gain : std::get<std::vector<FrequencyOutput>>(read).front().gains)
     result_.azimuth.emplace_back(gain.phi, gain.total_dbi);
   return std::nullopt;
 }
 
 std::optional<std::string> Case::read_forward_back(const Part& part) {
-  auto read = read_nec_output(answers_[part.first]->text);
-  if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
+  const NecOutput& read = asked_[part.first].answer->read;
+  if (const auto* why = std::get_if<std::string>(&read)) return *why;
   const FrequencyOutput& there = std::get<std::vector<FrequencyOutput>>(read).front();
   const auto ends = forward_back(there);
   result_.minimum_feed = *there.feed;
@@ -480,7 +604,29 @@ void Case::read_design_sweep(const Part& part) {
   move(Event::window_needed);
 }
 
+// The sweep's ends, which came with the first window: the span is the
+// whole sweep's, and so is the window the search goes on from.
+void Case::read_sweep_ends(const Part& part) {
+  auto read = read_sweep(part);
+  if (auto* why = std::get_if<std::string>(&read)) return stop(std::move(*why));
+  auto& ends = std::get<std::vector<FeedPoint>>(read);
+  result_.sweep.insert(result_.sweep.end(), ends.begin(), ends.end());
+  std::sort(result_.sweep.begin(), result_.sweep.end(),
+            [](const FeedPoint& one, const FeedPoint& other) { return one.mhz < other.mhz; });
+  const auto line = against_50(result_.sweep);
+  const Minimum coarse = locate_minimum(line);
+  result_.span = span_below(line, coarse.lowest, swr_limit);
+  const double centre = on_grid(percent_of(coarse.mhz, beam_.design_mhz));
+  if (centre == design_search_.centre_percent) return;
+  design_search_ = Search{beam_, centre, false, 0};
+  window_void_ = true;
+}
+
 void Case::read_window(const Part& part) {
+  if (window_void_) {
+    window_void_ = false;
+    return move(Event::window_needed);
+  }
   auto read = read_sweep(part);
   if (auto* why = std::get_if<std::string>(&read)) return stop(std::move(*why));
   if (const auto minimum = take_search(design_search_, std::get<std::vector<FeedPoint>>(read)))

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "simulation/deck.h"
+#include "simulation/nec_output.h"
 #include "simulation/sweep.h"
 
 namespace quentravolis::simulation {
@@ -46,6 +48,10 @@ struct CaseOptions {
   // each frequency costs nec2c some eight times more, one frequency a deck.
   int frequencies_per_deck = 0;
   int thetas_per_deck = 12;
+  // Over ground, a deck a frequency, the sweep's outermost points ride with
+  // the first window rather than the first batch (case.cpp says why); the
+  // figures are the same either way.
+  bool sweep_ends_later = true;
   // The frequency to centre the SWR minimum on, for the design frequency
   // F' that does so (the design frequency itself if none); F' is looked
   // for only for a beam of the program's own figures.
@@ -56,6 +62,13 @@ struct CaseOptions {
 // The deck options of a case's beam: the wire, the ground and the height,
 // the same for every deck of the case and for the deck a ham saves.
 DeckOptions deck_options_of(const CaseOptions& options);
+
+// What an engine runs while the page loads, so that a design's first decks
+// find its code already compiled for speed: a beam of few segments, a sweep
+// and a pattern in free space, some 10 ms of nec2c's each when cold. Not
+// over ground: the Sommerfeld integrals cost a deck 70 ms whatever its
+// segments, which a design submitted as the page loads would wait behind.
+std::vector<std::string> warm_up_decks();
 
 // One sweep point against both lines, with the feed.
 struct FeedPoint {
@@ -138,15 +151,26 @@ class Case {
     Search search;
   };
   // Which decks of the batch serve which purpose.
-  enum class Purpose { hemisphere, azimuth, sweep, search, forward_back, trial };
+  enum class Purpose { hemisphere, azimuth, sweep, sweep_ends, search, forward_back, trial };
   struct Part {
     Purpose purpose;
     std::size_t first, count;
   };
-  // nec2c's answer for one deck: its output file, or why it failed.
+  // nec2c's answer for one deck: its output file read as it came, while
+  // the batch's other decks still run, or why it failed.
   struct Answer {
     bool failed;
+    std::string why;
+    NecOutput read;
+  };
+  // A deck of the parts: run in the batch, or answered by a feed already in
+  // hand (`same_as`, a deck of this batch; or one solved in an earlier batch).
+  struct Asked {
     std::string text;
+    std::string feed;  // the deck of its feed alone, for a deck of one frequency; else empty
+    bool feed_only;    // it asks for the feed and no pattern
+    std::optional<std::size_t> same_as;
+    std::optional<Answer> answer;
   };
 
   Case(std::string reason, double design_mhz, const CaseOptions& options);
@@ -155,13 +179,18 @@ class Case {
   void stop(std::string reason);
   void clear_batch();
   bool trying() const;
-  bool take(std::size_t at, Answer answer);
+  bool take(std::size_t at, bool failed, std::string_view text);
 
   std::optional<std::string> add_part(Purpose purpose, const Beam& beam, const std::vector<DeckOptions>& decks,
                                       int frequencies);
   std::optional<std::string> ask_hemisphere();
   std::optional<std::string> ask_azimuth();
   std::optional<std::string> ask_sweep(Purpose purpose, const Beam& beam, double from, double step, int count);
+  std::variant<std::vector<DeckOptions>, std::string> sweep_pieces(const Beam& beam, double from, double step, int count,
+                                                                   int first, int end) const;
+  bool ends_later() const;
+  std::optional<std::string> ask_design_sweep();
+  std::optional<std::string> ask_sweep_ends();
   std::optional<std::string> ask_search(Purpose purpose, const Search& search);
   std::optional<std::string> ask_forward_back();
   void ask(Stage was);
@@ -169,6 +198,8 @@ class Case {
   DeckOptions base_options() const;
 
   void check_answers();
+  void share_answers();
+  void keep_feeds();
   std::optional<std::string> first_failure(bool trial) const;
   void read_batch();
   std::variant<std::vector<FeedPoint>, std::string> read_sweep(const Part& part) const;
@@ -176,6 +207,7 @@ class Case {
   std::optional<std::string> read_azimuth(const Part& part);
   std::optional<std::string> read_forward_back(const Part& part);
   void read_design_sweep(const Part& part);
+  void read_sweep_ends(const Part& part);
   void read_window(const Part& part);
   void read_trial(const Part& part);
   std::optional<Minimum> take_search(Search& search, const std::vector<FeedPoint>& points) const;
@@ -191,10 +223,16 @@ class Case {
   Beam beam_;
   CaseOptions options_;
   std::vector<std::string> batch_;
-  std::vector<Part> parts_;
-  std::vector<std::optional<Answer>> answers_;
+  std::vector<Part> parts_;       // over asked_
+  std::vector<Asked> asked_;
+  std::vector<std::size_t> runs_;  // batch_[at] is asked_[runs_[at]]
+  // The output of each deck of one frequency and no pattern run so far,
+  // by the deck of its feed alone: a window's point on a point swept before
+  // is not solved again.
+  std::map<std::string, Answer> feeds_;
   Result result_;
   Search design_search_;  // while searching
+  bool window_void_ = false;  // the window of this batch was asked from a sweep without its ends
   Centring centring_;     // while trying a design for F'
 };
 

@@ -139,7 +139,7 @@ void read_line(Reading& reading, std::string_view line) {
 
 }  // namespace
 
-std::variant<std::vector<FrequencyOutput>, std::string> read_nec_output(std::string_view text) {
+NecOutput read_nec_output(std::string_view text) {
   Reading reading;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');

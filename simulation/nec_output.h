@@ -35,7 +35,8 @@ struct FrequencyOutput {
 // Every frequency of nec2c's output in deck order, or the one-line reason it
 // cannot be read (an ERROR line, no frequency, a frequency without a feed
 // impedance). Numbers are read from their printed text with strtod.
-std::variant<std::vector<FrequencyOutput>, std::string> read_nec_output(std::string_view text);
+using NecOutput = std::variant<std::vector<FrequencyOutput>, std::string>;
+NecOutput read_nec_output(std::string_view text);
 
 // The frequencies a deck's FR card asks for, as nec2c reads them from the
 // deck's text (the output prints them with five digits only).

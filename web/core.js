@@ -52,6 +52,10 @@ export function runEngine(engine, deck, memory = null) {
 // it is refused.
 export const readMeasured = (core, text, target) => ask(core, 'measured', text, target);
 
+// The decks each engine runs as the page loads, for its code to be
+// compiled for speed before the first design.
+export const warmUpDecks = (core) => ask(core, 'warm_up_decks').decks;
+
 // What the page saves of the design the core holds, the last of typed text
 // it simulated: 'deck' its NEC-2 deck, 's1p' its sweep as a Touchstone file.
 export function saved(core, what) {

@@ -11,6 +11,7 @@
 //   case_start()             a case's request: its first step, decks or the result
 //   case_give(deck, status)  nec2c's output (0) or standard error for one deck
 //   case_next()              the next step, once every deck is given
+//   warm_up_decks()          {decks}: what each engine runs while the page loads
 //   saved_deck()             the held design's NEC-2 deck, as simulated
 //   saved_s1p()              the held design's sweep as a Touchstone .s1p
 //   cut_list(), trim()       {typed, allowance_m[, measured_mhz, target_mhz]}; a cut
@@ -238,6 +239,13 @@ extern "C" __attribute__((export_name("case_next"))) const char* case_next() {
   if (!running().one) return answer("{\"result\":{\"state\":\"unmodelled\",\"reason\":\"no case was started\"}}");
   running().one->next();
   return step();
+}
+
+extern "C" __attribute__((export_name("warm_up_decks"))) const char* warm_up_decks() {
+  simulation::JsonWriter json;
+  json.object().key("decks").list();
+  for (const std::string& deck : simulation::warm_up_decks()) json.text(deck);
+  return answer(json.end_list().end_object().written());
 }
 
 // The held design's NEC-2 deck as the case simulated its sweep: the same

@@ -7,7 +7,7 @@
 // 14.2 MHz), and in the page that would be a key press waiting.
 import { dispatch, message } from './protocol.js';
 import { importsMemory, memoryFor } from './wasi.js';
-import { Cancelled, EngineLost, coreOf, readMeasured, runEngine, saved, simulateCase } from './core.js';
+import { Cancelled, EngineLost, coreOf, readMeasured, runEngine, saved, simulateCase, warmUpDecks } from './core.js';
 
 // Decks to engines: a queue, and each engine slot busy with at most one.
 // A deck is run for a request's own signal: aborted, the deck leaves the
@@ -20,14 +20,22 @@ export function deckPool(ports, lost = () => {}) {
   const idle = slots.map((_, slot) => slot);
   const queue = [];
   const busy = new Map();  // slot -> { job, timer }
+  // Decks each engine runs for its own warming while no request's deck waits.
+  const warming = slots.map(() => []);
+  const start = (slot, job) => {
+    const timer = setTimeout(() => stopped(slot), job.limit);
+    busy.set(slot, { job, timer });
+    job.started(slot);
+    slots[slot].postMessage(message.deck(job.id, job.index, job.deck));
+  };
+  const unheard = new AbortController().signal;
   const pump = () => {
-    while (idle.length > 0 && queue.length > 0) {
-      const job = queue.shift();
-      const slot = idle.pop();
-      const timer = setTimeout(() => stopped(slot), job.limit);
-      busy.set(slot, { job, timer });
-      job.started(slot);
-      slots[slot].postMessage(message.deck(job.id, job.index, job.deck));
+    while (idle.length > 0 && queue.length > 0) start(idle.pop(), queue.shift());
+    for (const slot of [...idle]) {
+      if (warming[slot].length === 0) continue;
+      idle.splice(idle.indexOf(slot), 1);
+      const nothing = () => {};
+      start(slot, { id: 0, index: 0, deck: warming[slot].shift(), limit: 60000, signal: unheard, started: nothing, resolve: nothing, reject: nothing });
     }
   };
   const end = (slot) => {
@@ -82,6 +90,13 @@ export function deckPool(ports, lost = () => {}) {
         pump();
       });
     },
+    // Each engine runs each of `decks` once, its outputs unheard, whenever
+    // no request's deck waits: so that the first design finds the engines'
+    // code compiled for speed.
+    warm(decks) {
+      for (const own of warming) own.push(...decks);
+      pump();
+    },
     // A new engine in the slot; `reason`, when the one before failed, fails
     // the deck it held.
     join(slot, port, reason) {
@@ -111,6 +126,8 @@ export function coordinate(program, ports, postToPage, makeCore = coreOf) {
   let held = null;  // { core, request }: the design of typed text a core last finished, for saving
   return {
     heard() { heard++; },
+    // The engines warmed with the core's decks for it, as the page loads.
+    warm() { pool.warm(warmUpDecks(makeCore(program))); },
     async simulate({ id, lane, request }) {
       if (!lanes.has(lane)) lanes.set(lane, { core: makeCore(program), running: null });
       const own = lanes.get(lane);
@@ -188,7 +205,10 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
   let coordinator = null;
   let reader = null;
   const handlers = dispatch({
-    start({ program, ports }) { coordinator = coordinate(program, ports, (data) => self.postMessage(data)); },
+    start({ program, ports }) {
+      coordinator = coordinate(program, ports, (data) => self.postMessage(data));
+      coordinator.warm();
+    },
     // The page's reader of analysers' files: a sweep of some MB takes the
     // module a second, which in the page would be typing held up.
     measure({ id, program, text, target }) {

@@ -40,10 +40,10 @@
 #   them, the saves, the Smith chart under axe-core at 360 px; that each
 #   test of several engines refuses to run with none named; and that a
 #   WebKit web process ended under a command is named in the failure;
-# and reports the page's size and speed: the simulation against native
-# nec2c on as many processes as the page has workers, and over ground
-# against free space, as figures and ratios with their targets; the page's
-# size has limits.
+# and reports the page's size and speed: the simulation with 2 and 12
+# workers against native nec2c on as many processes and against the ideal,
+# and the first design after load against later ones, as figures and ratios
+# with their targets; the page's size has limits.
 # Proves: the web page runs the very program, byte for byte, offline in
 # Chromium, Firefox and WebKit, and simulates each design with the study's own engine
 set -euo pipefail

@@ -13,6 +13,7 @@
 #include <optional>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "console/char_source.h"
@@ -47,12 +48,19 @@ std::string pattern_row(int theta, int phi, double dbi) {
 
 // A beam that resonates at `per_leg` / leg MHz: R rises through 35 ohms, X
 // through 0 there, so the SWR against 50 ohms is least just above it.
+// With `second`, a second resonance that many times the first, matched
+// better (R through 50 ohms), wherever its SWR is the lower.
 struct StandIn {
   double per_leg = 14.6 * 5.02276086;
+  double second = 0;
 
   Impedance at(double mhz, double leg) const {
     const double off = mhz / (per_leg / leg) - 1;
-    return {35 * std::exp(6 * off), 900 * off};
+    const Impedance first{35 * std::exp(6 * off), 900 * off};
+    if (second == 0) return first;
+    const double away = mhz / (second * per_leg / leg) - 1;
+    const Impedance other{50 * std::exp(6 * away), 900 * away};
+    return swr(other, 50) < swr(first, 50) ? other : first;
   }
 
   std::string output(const std::string& deck) const {
@@ -414,12 +422,111 @@ TEST(Case, OverGroundDecks) {
   EXPECT_NE(hemisphere.find("\nGN 2 0 0 0 20 0.0303\n"), std::string::npos) << hemisphere;
   EXPECT_NE(hemisphere.find(" 10 0.001\n"), std::string::npos) << hemisphere;
   // Over ground each deck of a sweep has one frequency, and the pattern is
-  // the elevation cut alone.
-  EXPECT_EQ(one.batch().size(), 1u + 41u);
+  // the elevation cut alone, whose feed is the sweep's at the design
+  // frequency; the sweep's 7 outermost points wait for the next batch.
+  EXPECT_EQ(one.batch().size(), 1u + 33u);
   EXPECT_NE(hemisphere.find("\nRP 0 91 2 1000 0 0 1 180\n"), std::string::npos) << hemisphere;
   options.height_m = 0.0005;
   Case low = design("14.2", options);
   EXPECT_EQ(low.result().reason.rfind("too low to model", 0), 0u) << low.result().reason;
+}
+
+// Over ground no feed is solved twice: the sweep's point at the design
+// frequency is the elevation cut's, and a window's point on a point swept
+// before is not asked again; every figure is as if each had been run.
+TEST(Case, OverGroundAFeedInHandIsNotSolvedAgain) {
+  CaseOptions options;
+  options.ground = Ground::average;
+  options.height_m = 10;
+  Case one = design("14.2", options);
+  const std::string cut = one.batch().at(0);
+  ASSERT_NE(cut.find("\nRP 0 91 2 "), std::string::npos) << cut;
+  StandIn beam;
+  // The cut's feed and each feed asked alone: the wires and the frequency,
+  // by how often they were asked.
+  const auto feed_of = [](const std::string& deck) {
+    const std::size_t wires = deck.find("\nGW 1 "), fr = deck.find("\nFR 0 1 0 0 ");
+    return deck.substr(wires, deck.find("\nGE ") - wires) + deck.substr(fr, deck.find(' ', fr + 13) - fr);
+  };
+  std::map<std::string, int> feeds{{feed_of(cut), 0}};
+  int decks = 0;
+  while (!one.finished()) {
+    for (std::size_t at = 0; at < one.batch().size(); ++at, ++decks) {
+      const std::string& deck = one.batch()[at];
+      if (deck == cut || (deck.find("\nXQ\n") != std::string::npos && deck.find("\nFR 0 1 0 0 ") != std::string::npos))
+        ++feeds[feed_of(deck)];
+      one.give(at, beam.output(deck));
+    }
+    one.next();
+  }
+  const Result& result = one.result();
+  ASSERT_TRUE(result.done) << result.reason;
+  for (const auto& [feed, asked] : feeds) EXPECT_LE(asked, 1) << feed;
+  EXPECT_EQ(result.decks, decks);
+  ASSERT_EQ(result.sweep.size(), 41u);
+  EXPECT_NEAR(result.sweep[20].mhz, result.design_mhz, 1e-6);
+  EXPECT_EQ(result.sweep[20].resistance, result.feed.resistance);
+  EXPECT_EQ(result.sweep[20].reactance, result.feed.reactance);
+}
+
+// The engines warm on decks of a few segments that take the paths of a
+// design's decks in free space: a sweep and a pattern.
+TEST(Case, WarmUpDecksTakeEveryPath) {
+  const std::vector<std::string> decks = warm_up_decks();
+  const auto holds = [](const std::string& deck, const char* card) { return deck.find(card) != std::string::npos; };
+  ASSERT_EQ(decks.size(), 2u);
+  for (const std::string& deck : decks) EXPECT_TRUE(holds(deck, "\nGW 1 9 ") && holds(deck, "\nGE 0\n")) << deck;
+  EXPECT_TRUE(holds(decks[0], "\nFR 0 3 ") && holds(decks[0], "\nXQ\n")) << decks[0];
+  EXPECT_TRUE(holds(decks[1], "\nRP 0 2 360 ")) << decks[1];
+}
+
+// Over ground the sweep's outermost points ride with the first window, so
+// that every engine has a deck in both batches: the result is the one of a
+// sweep run whole, wherever the beam's least SWR lies, among the points
+// held back too, where the search starts again from the whole sweep.
+TEST(Case, OverGroundTheSweepsEndsLaterGiveTheSameResult) {
+  struct Row {
+    const char* where;
+    double resonance;  // of the stand-in, times its own
+    double second;     // a deeper dip, times that; 0 for none
+  };
+  const Row rows[] = {{"near the design frequency", 1, 0},
+                      {"at the sweep's lowest point", 0.86, 0},
+                      {"among the low points held back", 0.88, 0},
+                      {"on the edge of those held back", 0.90, 0},
+                      {"among the high points held back", 1.075, 0},
+                      {"a deeper dip among the low points held back", 1, 0.88},
+                      {"a deeper dip among the high points held back", 1, 1.075}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    StandIn beam;
+    beam.per_leg *= row.resonance;
+    beam.second = row.second;
+    CaseOptions options;
+    options.ground = Ground::average;
+    options.height_m = 10;
+    options.centre = false;
+    Case shaped = design("14.2", options);
+    const Result result = run(shaped, beam);
+    options.sweep_ends_later = false;
+    Case whole = design("14.2", options);
+    const Result expected = run(whole, beam);
+    ASSERT_TRUE(result.done) << result.reason;
+    ASSERT_EQ(result.sweep.size(), expected.sweep.size());
+    for (std::size_t at = 0; at < result.sweep.size(); ++at) {
+      EXPECT_EQ(result.sweep[at].mhz, expected.sweep[at].mhz) << at;
+      EXPECT_EQ(result.sweep[at].swr50, expected.sweep[at].swr50) << at;
+    }
+    ASSERT_EQ(result.span.has_value(), expected.span.has_value());
+    if (result.span) {
+      EXPECT_EQ(result.span->low.mhz, expected.span->low.mhz);
+      EXPECT_EQ(result.span->high.mhz, expected.span->high.mhz);
+    }
+    EXPECT_EQ(result.minimum_mhz, expected.minimum_mhz);
+    EXPECT_EQ(result.minimum_swr, expected.minimum_swr);
+    EXPECT_EQ(result.minimum_at_edge, expected.minimum_at_edge);
+    EXPECT_EQ(result.minimum_gain_dbi, expected.minimum_gain_dbi);
+  }
 }
 
 // Over ground the take-off angle comes from the elevation cut, and the

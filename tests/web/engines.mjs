@@ -10,7 +10,7 @@
 // for a browser, a driver or a download is long enough for a busy machine:
 // only a failure waits it out.
 //
-//   const tab = await open('firefox', { width: 360, height: 740, dark: true });
+//   const tab = await open('firefox', { width: 360, height: 740, dark: true });  // Chromium also takes cores: N
 //   await tab.goto(url); await tab.type('#frequency', '14.2'); await tab.press('Enter');
 //   await tab.evaluate((selector) => document.querySelector(selector).textContent, '#screen');
 import { execFileSync, spawn } from 'node:child_process';
@@ -77,7 +77,7 @@ async function blobSaved(evaluate, click, selector) {
   throw new Error('nothing was saved');
 }
 
-async function chromium({ width, height, dark }) {
+async function chromium({ width, height, dark, cores }) {
   const { chromium: browser } = await import('playwright-core');
   const profile = mkdtempSync(join(tmpdir(), 'quentravolis-chromium-'));
   const context = await browser.launchPersistentContext(profile, {
@@ -103,6 +103,16 @@ async function chromium({ width, height, dark }) {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(String(error)));
   const devtools = await context.newCDPSession(page);
+  // As many cores as a bench asks the page to see, for its pool of engines:
+  // told to the renderer that holds the page, which a file's URL moves to
+  // another process than the blank page's, and read by the page as it loads.
+  const goto = async (url) => {
+    await page.goto(url);
+    if (!cores) return;
+    const loaded = await context.newCDPSession(page);
+    await loaded.send('Emulation.setHardwareConcurrencyOverride', { hardwareConcurrency: cores });
+    await page.reload();
+  };
   // The whole page's picture would lose a strip as wide as the window's
   // scrollbar: they are hidden while it is taken. Chromium lays the page
   // out anew for that only when the window's size changes, so it is changed
@@ -122,7 +132,7 @@ async function chromium({ width, height, dark }) {
   };
   return {
     name: 'chromium', limits: limits.chromium, keysActivateButtons: true, hearsErrors: true, problems, requests,
-    goto: async (url) => { pageUrl = url; await page.goto(url); },
+    goto: async (url) => { pageUrl = url; await goto(url); },
     evaluate: (fn, ...args) => page.evaluate(called(fn, args)),
     type: async (selector, text) => { await page.fill(selector, ''); await page.focus(selector); await page.keyboard.type(text); },
     press: (key) => page.keyboard.press(key),
@@ -370,7 +380,7 @@ const openers = { chromium, firefox, webkit };
 
 // Opens an engine with a window (or frame) of width × height CSS pixels and
 // the light or the dark colour scheme, which stays for the session.
-export function open(name, { width, height, dark = false }) {
+export function open(name, { width, height, dark = false, cores }) {
   if (!openers[name]) throw new Error(`no engine named ${name}: ${engines.join(', ')}`);
-  return openers[name]({ width, height, dark });
+  return openers[name]({ width, height, dark, cores });
 }

@@ -44,6 +44,28 @@ test('a deck per free engine, the rest as engines come free', async () => {
   assert.deepEqual(outputs.map(({ bytes }) => new TextDecoder().decode(bytes)), ['output of a', 'output of b', 'output of c']);
 });
 
+test('each engine warms on each of its decks once, after any deck a request has waiting', async () => {
+  const ports = [enginePort(), enginePort()];
+  const pool = deckPool(ports);
+  const signal = new AbortController().signal;
+  const asked = pool.run('a', 0, { id: 1, signal });
+  pool.warm(['w1', 'w2']);
+  const [busy] = ports.filter((port) => port.sent[0].deck === 'a');
+  const other = ports.find((port) => port !== busy);
+  assert.equal(other.sent[0].deck, 'w1', 'the idle engine did not warm');
+  const later = pool.run('b', 1, { id: 1, signal });
+  other.finish(0);
+  assert.equal(other.sent[1].deck, 'b', 'a warming deck went before a request\'s');
+  other.finish(1);
+  busy.finish(0);
+  other.finish(2, 'warmed');
+  busy.finish(1);
+  busy.finish(2);
+  assert.deepEqual(ports.map((port) => port.sent.map(({ deck }) => deck).sort()),
+    ports.map((port) => (port === busy ? ['a', 'w1', 'w2'] : ['b', 'w1', 'w2'])));
+  assert.deepEqual((await Promise.all([asked, later])).map(({ bytes }) => new TextDecoder().decode(bytes)), ['output of a', 'output of b']);
+});
+
 test('a request\'s own signal cancels its decks, waiting or running', async () => {
   const ports = [enginePort()];
   const pool = deckPool(ports);

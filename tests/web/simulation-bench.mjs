@@ -1,15 +1,19 @@
-// How long the page takes from a submit to a finished simulation, in
-// Debian's headless Chromium (tests/web/engines.mjs), against native nec2c
-// running the same decks split the same way over as many processes as the
-// page has engine workers (nec_case --jobs N), and over ground against
-// free space:
+// How far the page's simulation is from what the machine allows, in
+// Debian's headless Chromium (tests/web/engines.mjs), told it has 2 and then
+// 12 cores, so that it starts as many engine workers:
+// - against native nec2c on the same decks split the same way over as many
+//   processes (nec_case --jobs N), timed in turns with the page's designs so
+//   that both meet the same load;
+// - against the ideal, the native decks' time one after another
+//   (nec_case --jobs 1) divided by the workers;
+// - the first design after the page loads against the later ones.
 //   node simulation-bench.mjs PAGE NEC_CASE [RUNS]
-// Prints the medians in ms and the ratios, and whether each target is met;
+// Prints the medians in ms and each ratio beside its target (within 1.1
+// times native, 2 times the ideal, the first design 1.3 times the later);
 // a benchmark, it fails only when a simulation does not end or ends
-// otherwise than done, never on a time: a 2-core machine cannot reach
-// what 12 workers do. Each wait in the page has a limit (page-waits.mjs):
-// 60 s, ten times a design over ground on two cores (0.4 to 0.5 s with
-// 12 engines here, some six times that with two).
+// otherwise than done, never on a time: a 2-core machine cannot reach what
+// 12 workers do. Each wait in the page has a limit (page-waits.mjs): 60 s,
+// ten times a design over ground on two cores.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
@@ -20,6 +24,9 @@ import { simulationEnd } from './page-waits.mjs';
 
 const [pagePath, necCase, runsText = '7'] = process.argv.slice(2);
 const runs = Number(runsText);
+const loads = 3;
+const pools = [2, 12];
+const limitMs = 60000;
 // The program's module the page was made from, beside it, for the sweep its core takes.
 const program = exportsOf(new WebAssembly.Module(readFileSync(resolve(dirname(pagePath), 'quentravolis.wasm'))));
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
@@ -27,77 +34,87 @@ const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length 
 const cases = [
   { name: 'free space', ground: 'free', height: '10', unit: 'm', native: [] },
   { name: '10 m over average ground', ground: 'average', height: '10', unit: 'm', native: ['--ground', 'average', '--height-m', '10'] },
-  { name: '0.5 \u03bb over average ground', ground: 'average', height: '0.5', unit: 'wavelengths', native: ['--ground', 'average', '--height', '0.5'] },
-  { name: '1 \u03bb over average ground', ground: 'average', height: '1', unit: 'wavelengths', native: ['--ground', 'average', '--height', '1'] },
 ];
+const targets = { native: 1.1, ideal: 2, first: 1.3 };
 
-const tab = await open('chromium', { width: 1280, height: 800 });
-await tab.goto(pathToFileURL(resolve(pagePath)).href);
-const workers = await tab.evaluate(() => Math.min(12, Math.max(2, navigator.hardwareConcurrency || 2)));
-// The first design waits for the engine to be unpacked and the workers to start.
-await tab.type('#frequency', '14.2');
-await tab.press('Enter');
-const failures = [];
-const limitMs = 60000;
-// The design timed in the page, with the wait passed in whole: the page's
-// policy allows no script but its own.
-const timedDesigns = async ({ ground, height, unit }, count, ending, limit) => {
-  const set = (id, value) => { const e = document.getElementById(id); e.value = value; e.dispatchEvent(new Event('input', { bubbles: true })); };
+// One design timed in the page, from its submit to its simulation's end,
+// with the wait passed in whole: the page's policy allows no script but its own.
+const timedDesign = async ({ ground, height, unit }, ending, limit) => {
+  const set = (id, value) => {
+    const e = document.getElementById(id);
+    if (e.value === value) return;
+    e.value = value;
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+  };
   const state = document.getElementById('simulated');
-  const ended = () => ending(limit);
-  const first = await ended();
-  if (!/^(done|unmodelled)$/.test(first)) return { times: [], states: [first] };
   set('ground', ground);
   set('height-unit', unit);
   set('height', height);
-  const times = [];
-  const states = [];
-  for (let i = 0; i < count + 1; i++) {
-    // The panel starts its simulation just after the run's screen: the
-    // old state is marked first, so that it is not taken for the new.
-    state.dataset.state = 'stale';
-    const start = performance.now();
-    document.getElementById('design').requestSubmit();
-    const now = await ended();
-    states.push(now === 'done' ? now : `${now} (${state.textContent})`);
-    if (!/^(done|unmodelled)$/.test(now)) break;
-    // The first run of a case warms the workers' code for it.
-    if (i > 0) times.push(performance.now() - start);
-  }
-  return { times, states };
+  // A change of choice may have started a simulation of its own: it ends first.
+  if (state.dataset.state === 'running') await ending(limit);
+  // The old state is marked first, so that it is not taken for the new.
+  state.dataset.state = 'stale';
+  const start = performance.now();
+  document.getElementById('design').requestSubmit();
+  const now = await ending(limit);
+  return { ms: performance.now() - start, state: now === 'done' ? now : `${now} (${state.textContent})` };
 };
-for (const one of cases) {
-  const timed = await tab.evaluate(`(${timedDesigns})(${JSON.stringify(one)}, ${runs}, ${simulationEnd}, ${limitMs})`);
-  if (timed.states.some((state) => state !== 'done') || timed.times.length === 0) {
-    failures.push(`${one.name}: the simulation ended ${timed.states.join(', ')}`);
-    continue;
-  }
-  one.page = median(timed.times);
-  // The sweep the page asks for, so that nec_case runs the same decks.
+const failures = [];
+const inPage = async (tab, one) => {
+  const timed = await tab.evaluate(`(${timedDesign})(${JSON.stringify(one)}, ${simulationEnd}, ${limitMs})`);
+  if (timed.state !== 'done') throw new Error(`${one.name}: the simulation ended ${timed.state}`);
+  return timed.ms;
+};
+const native = (one, jobs) => {
   const plan = ask(program, 'sweep_plan', { ground: one.ground });
   const sweep = [plan.from_percent, plan.step_percent, plan.count].map(String);
-  const native = [];
-  for (let i = 0; i < Math.max(3, Math.ceil(runs / 2)); i++) {
-    const start = performance.now();
-    execFileSync(necCase, ['--diameter', '2', '--sweep', ...sweep, '--jobs', String(workers), ...one.native, '14.2'], { stdio: 'ignore' });
-    native.push(performance.now() - start);
+  const start = performance.now();
+  execFileSync(necCase, ['--diameter', '2', '--sweep', ...sweep, '--jobs', String(jobs), ...one.native, '14.2'], { stdio: 'ignore' });
+  return performance.now() - start;
+};
+
+const ratio = (value, target) => `${value.toFixed(2)} (target at most ${target}: ${value <= target ? 'met' : 'not met'})`;
+const pageUrl = pathToFileURL(resolve(pagePath)).href;
+const problems = [];
+for (const workers of pools) {
+  const tab = await open('chromium', { width: 1280, height: 800, cores: workers });
+  try {
+    // The first design of each load waits on engines just started.
+    const firsts = [];
+    for (let load = 0; load < loads; load++) {
+      await tab.goto(pageUrl);
+      const seen = await tab.evaluate(() => navigator.hardwareConcurrency);
+      if (seen !== workers) throw new Error(`the page sees ${seen} cores, not the ${workers} asked for`);
+      await tab.type('#frequency', '14.2');
+      firsts.push(await inPage(tab, cases[0]));
+    }
+    for (const one of cases) {
+      await inPage(tab, one);  // the first of a case warms the workers' code for it
+      const page = [];
+      const same = [];
+      for (let i = 0; i < runs; i++) {
+        page.push(await inPage(tab, one));
+        same.push(native(one, workers));
+      }
+      const serial = Array.from({ length: 3 }, () => native(one, 1));
+      const figures = { page: median(page), native: median(same), ideal: median(serial) / workers };
+      one[workers] = figures;
+      console.log(`simulation bench: ${workers} workers, ${one.name}, 14.2 MHz: page ${figures.page.toFixed(0)} ms ` +
+        `(median of ${runs}, ${Math.min(...page).toFixed(0)} to ${Math.max(...page).toFixed(0)}), native nec2c on ` +
+        `${workers} processes ${figures.native.toFixed(0)} ms, ideal ${figures.ideal.toFixed(0)} ms (one process ` +
+        `${median(serial).toFixed(0)} ms / ${workers}); page/native ${ratio(figures.page / figures.native, targets.native)}, ` +
+        `page/ideal ${ratio(figures.page / figures.ideal, targets.ideal)}`);
+    }
+    const later = cases[0][workers].page;
+    console.log(`simulation bench: ${workers} workers, the first design after load ${median(firsts).toFixed(0)} ms ` +
+      `(median of ${loads} loads), later ones ${later.toFixed(0)} ms: ${ratio(median(firsts) / later, targets.first)}`);
+  } catch (error) {
+    failures.push(`${workers} workers: ${error.message}`);
+  } finally {
+    problems.push(...tab.problems);
+    await tab.close();
   }
-  one.nativeMs = median(native);
-  console.log(`simulation bench: ${one.name}, 14.2 MHz: page ${one.page.toFixed(0)} ms median of ${runs} ` +
-    `(${Math.min(...timed.times).toFixed(0)} to ${Math.max(...timed.times).toFixed(0)}), native nec2c with ${workers} processes ` +
-    `${one.nativeMs.toFixed(0)} ms: ${(one.page / one.nativeMs).toFixed(2)} times`);
 }
-if (cases.some((one) => one.page === undefined)) {
-  for (const failure of failures) console.log(`simulation bench: FAILED: ${failure}`);
-  await tab.close();
-  process.exit(1);
-}
-const met = (ratio, target) => `${ratio.toFixed(2)} (target at most ${target}: ${ratio <= target ? 'met' : 'not met'})`;
-const [free, ten] = cases;
-console.log(`simulation bench: ${workers} engine workers; page against native nec2c, free space ${met(free.page / free.nativeMs, 1.5)}, ` +
-  `10 m over average ground ${met(ten.page / ten.nativeMs, 1.5)}; 10 m over average ground against free space ${met(ten.page / free.page, 2.5)}`);
-console.log(`simulation bench: medians in ms: ${cases.map((one) => `${one.name} ${one.page.toFixed(0)}`).join(', ')}`);
+if (problems.length > 0) failures.push(`errors in the page: ${problems.join('; ')}`);
 for (const failure of failures) console.log(`simulation bench: FAILED: ${failure}`);
-if (tab.problems.length > 0) failures.push(`errors in the page: ${tab.problems.join('; ')}`);
-await tab.close();
 process.exit(failures.length === 0 ? 0 : 1);
