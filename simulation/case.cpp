@@ -137,6 +137,7 @@ Case::Case(const Beam& beam, const CaseOptions& options)
     : stage_(Stage::sweeping), beam_(beam), options_(options) {
   result_.design_mhz = beam.design_mhz;
   result_.target_mhz = options.target_mhz.value_or(beam.design_mhz);
+  result_.figures_mhz = figures_at_target() ? result_.target_mhz : beam.design_mhz;
   if (!options.centre || !beam.figures) result_.centre_reason = "not asked for";
   if (beam.figures) result_.shown_mhz = std::string(show_number(beam.figures->frequency).view());
   auto why = ask_hemisphere();
@@ -172,6 +173,20 @@ DeckOptions deck_options_of(const CaseOptions& options) {
 }
 
 DeckOptions Case::base_options() const { return deck_options_of(options_); }
+
+// A beam designed for another frequency than its target (F′) is for the
+// target: its feed and patterns are asked there. Nearer than a millionth
+// the two are one frequency, which keeps a typed design's deck its own.
+bool Case::figures_at_target() const {
+  constexpr double same_frequency = 1e-6;
+  return std::abs(result_.target_mhz / beam_.design_mhz - 1) > same_frequency;
+}
+
+DeckOptions Case::figures_options() const {
+  DeckOptions options = base_options();
+  options.from_percent = figures_at_target() ? percent_of(result_.target_mhz, beam_.design_mhz) : 0;
+  return options;
+}
 
 std::vector<std::string> warm_up_decks() {
   const Beam beam = std::get<Beam>(beam_of(compute_dimensions(14.2f)));
@@ -253,7 +268,7 @@ std::optional<std::string> Case::add_part(Purpose purpose, const Beam& beam, con
 // azimuth cut at it follows (ask_azimuth). A hemisphere would cost nec2c
 // eight decks of the ground's reflections, and the core the reading of 4 MB.
 std::optional<std::string> Case::ask_hemisphere() {
-  DeckOptions hemisphere = base_options();
+  DeckOptions hemisphere = figures_options();
   const bool ground = options_.ground != Ground::free;
   hemisphere.pattern = ground ? DeckOptions::Pattern::elevation_cut : DeckOptions::Pattern::hemisphere;
   const int per_deck = ground || options_.thetas_per_deck <= 0 ? 91 : options_.thetas_per_deck;
@@ -268,7 +283,7 @@ std::optional<std::string> Case::ask_hemisphere() {
 
 // The gain all round at the take-off angle, at the design frequency.
 std::optional<std::string> Case::ask_azimuth() {
-  DeckOptions around = base_options();
+  DeckOptions around = figures_options();
   around.pattern = DeckOptions::Pattern::hemisphere;
   around.first_theta = static_cast<int>(std::lround(90 - result_.elevation_deg));
   around.thetas = 1;
@@ -596,6 +611,13 @@ void Case::read_design_sweep(const Part& part) {
   auto read = read_sweep(part);
   if (auto* why = std::get_if<std::string>(&read)) return stop(std::move(*why));
   result_.sweep = std::move(std::get<std::vector<FeedPoint>>(read));
+  if (figures_at_target()) {
+    // The sweep's point at the design frequency, where its grid has one
+    // (to the seven digits a deck's frequency card holds).
+    constexpr double on_point = 1e-6;
+    for (const FeedPoint& point : result_.sweep)
+      if (std::abs(point.mhz / beam_.design_mhz - 1) < on_point) result_.design_feed = point;
+  }
   const auto line = against_50(result_.sweep);
   const Minimum coarse = locate_minimum(line);
   result_.span = span_below(line, coarse.lowest, swr_limit);
@@ -765,8 +787,17 @@ std::string to_json(const Result& result, const CaseOptions& options) {
     json.key("height_m").null().key("height_ft").null().key("height_wavelengths").null();
     json.key("height_uncertain").boolean(false);
   }
+  json.field("figures_mhz", result.figures_mhz);
   json.key("feed").object().field("r", result.feed.resistance).field("x", result.feed.reactance);
   json.field("swr50", result.swr50).field("swr70", result.swr70).end_object();
+  json.key("design_feed");
+  if (result.design_feed) {
+    const FeedPoint& at = *result.design_feed;
+    json.object().field("r", at.resistance).field("x", at.reactance).field("swr50", at.swr50).field("swr70", at.swr70);
+    json.end_object();
+  } else {
+    json.null();
+  }
   json.key("lobe").object().field("elevation_deg", result.elevation_deg).field("azimuth_deg", result.azimuth_deg);
   json.field("gain_dbi", result.gain_dbi).field("front_back_db", result.front_back_db).end_object();
   json.key("azimuth").list();

@@ -81,9 +81,14 @@ struct Result {
   double design_mhz = 0;
   std::string shown_mhz;  // as the program prints it, when it designed the beam
   double target_mhz = 0;
-  // At the design frequency.
+  // At `figures_mhz`: the design frequency, or the target where it is
+  // another (the design of F′ is for the target, and judged there).
+  double figures_mhz = 0;
   Impedance feed{0, 0};
   double swr50 = 0, swr70 = 0;
+  // At the design frequency itself, from the sweep, when the figures are
+  // at the target.
+  std::optional<FeedPoint> design_feed;
   // The main lobe in free space; over ground the take-off angle, the
   // elevation of the strongest field toward the director.
   double elevation_deg = 0, azimuth_deg = 0;
@@ -196,6 +201,8 @@ class Case {
   void ask(Stage was);
   int frequencies_per_deck(int count) const;
   DeckOptions base_options() const;
+  bool figures_at_target() const;
+  DeckOptions figures_options() const;
 
   void check_answers();
   void share_answers();

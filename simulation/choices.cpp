@@ -141,9 +141,38 @@ std::optional<double> plain_decimal_number(std::string_view text) {
   return std::strtod(std::string(number).c_str(), nullptr);
 }
 
-std::variant<double, std::string> read_height(std::string_view text) {
-  if (const auto height = plain_decimal_number(text)) return *height;
-  return joined({"The height \u201c", quoted_words(trimmed(text)), "\u201d is not a number: type one, such as 10."});
+namespace {
+
+// The unit in a sentence, and a height a ham would type in it.
+struct UnitWords {
+  const char* plural;
+  const char* example;
+};
+UnitWords words_of(HeightUnit unit) {
+  switch (unit) {
+    case HeightUnit::ft:
+      return {"feet", "33"};
+    case HeightUnit::m:
+      return {"metres", "10"};
+    case HeightUnit::wavelengths:
+      return {"wavelengths", "0.5"};
+  }
+  return {"metres", "10"};
+}
+
+}  // namespace
+
+std::variant<double, std::string> read_height(std::string_view text, HeightUnit unit) {
+  const UnitWords words = words_of(unit);
+  const auto height = plain_decimal_number(text);
+  if (!height)
+    return joined({"The height \u201c", quoted_words(trimmed(text)), "\u201d is not a number of ", words.plural,
+                   ": type one, such as ", words.example, "."});
+  // Zero or below would put the wires in the ground, which no deck models.
+  if (!(*height > 0))
+    return joined({"The height \u201c", quoted_words(trimmed(text)), "\u201d is not above the ground: type more than 0 ",
+                   words.plural, ", such as ", words.example, "."});
+  return *height;
 }
 
 std::string other_units_text(double metres, HeightUnit shown, std::optional<double> design_mhz) {

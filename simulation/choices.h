@@ -72,9 +72,10 @@ std::optional<HeightFigures> height_figures(Ground ground, std::optional<double>
 // value; none for anything else ("0x10", "Infinity", "10,5", "10 m").
 std::optional<double> plain_decimal_number(std::string_view text);
 
-// A height as typed: a plain decimal number with an optional exponent,
-// blanks around it, or the sentence that says why it is none.
-std::variant<double, std::string> read_height(std::string_view text);
+// A height as typed in `unit`: a plain decimal number with an optional
+// exponent, blanks around it, above the ground; or the sentence that says
+// why it is none, in the unit typed ("… is not a number of feet").
+std::variant<double, std::string> read_height(std::string_view text, HeightUnit unit);
 
 // The height of `metres` in the units other than `shown`, three digits
 // each, a no-break space before the unit: "= 32.8 ft = 0.474 λ"; no

@@ -361,7 +361,16 @@ std::variant<YardRequest, std::string> read_yard_request(std::string_view json) 
   request.target_mhz = fields.number("target_mhz");
   request.simulated_mhz = fields.number("simulated_mhz");
   request.trimmed_mhz = fields.number("trimmed_mhz");
+  const auto basis = fields.text("basis");
+  request.target_text = fields.text("target_text");
+  request.margin_text = fields.text("margin_text").value_or("");
+  request.basis_minimum_mhz = fields.number("basis_minimum_mhz");
+  request.sweep_step_mhz = fields.number("sweep_step_mhz");
   if (auto why = fields.fault()) return *why;
+  if (basis && *basis != "printed" && *basis != "target") return "no basis named " + *basis;
+  if (basis == "target") request.basis = YardRequest::Basis::target;
+  if (request.sweep_step_mhz && !(*request.sweep_step_mhz > 0 && std::isfinite(*request.sweep_step_mhz)))
+    return "sweep_step_mhz must be more than 0";
   if (design_mhz) {
     // Only a frequency the program could have read: the cut list is then
     // the one its reading gave.

@@ -81,6 +81,16 @@ struct YardRequest {
   // and, for the word on the spacing, where the trimmed beam's lies.
   std::optional<double> simulated_mhz;
   std::optional<double> trimmed_mhz;
+  // What the wires are cut from: the printed lengths, or the design that
+  // centres the minimum on the target (its text, F′, once the simulation
+  // has found it); the margin as typed, in per cent; where the simulation
+  // puts the basis design's minimum, for the first sweep's expectation.
+  enum class Basis { printed, target } basis = Basis::printed;
+  std::optional<std::string> target_text;
+  std::string margin_text;
+  std::optional<double> basis_minimum_mhz;
+  // The measured sweep's step beside its minimum; none for a reading typed.
+  std::optional<double> sweep_step_mhz;
 };
 std::variant<YardRequest, std::string> read_yard_request(std::string_view json);
 

@@ -19,17 +19,21 @@ constexpr double metres_per_inch = 0.0254;
 // The wire an insulator's loop takes at one end of a wire: about 6 in.
 constexpr double usual_allowance_m = 6 * metres_per_inch;
 
-// One wire, or the spacing: the length from the design's exact figure and
-// the length to cut, which for a wire adds an allowance at both its ends (a
-// leg's are at the centre insulator and at its outer end).
+// One wire, or the spacing: the length of the design the list is cut
+// from, the length hung between the insulators (a wire's made longer by the
+// margin, so that the beam needs only shortening; the spacing as it is),
+// and the length to cut, which for a wire adds an allowance at both its ends
+// (a leg's are at the centre insulator and at its outer end).
 struct CutRow {
   std::string_view name;
   double exact_m;
+  double hung_m;
   double cut_m;
 };
 
 struct CutList {
   double design_mhz;
+  double margin;  // a fraction: 0.02 cuts every wire 2 % long
   CutRow leg_a;
   CutRow leg_b;
   CutRow director;
@@ -38,8 +42,29 @@ struct CutList {
 };
 
 // The design's exact single-precision figures in feet, in metres in double
-// (an exact product with 0.3048 up to the double's last bit).
-CutList cut_list(const Dimensions& design, double allowance_m = usual_allowance_m);
+// (an exact product with 0.3048 up to the double's last bit); every wire
+// `margin` long (a fraction), the spacing never.
+CutList cut_list(const Dimensions& design, double allowance_m = usual_allowance_m, double margin = 0);
+
+// The margin typed, in per cent, 0 to 5 (nothing typed is none); or why it
+// is refused. More than 5 % leaves more to trim than the loops hold.
+std::variant<double, std::string> read_margin(std::string_view typed);
+
+// The sentence under the cut list. `target_mhz`: the frequency wanted;
+// `centring`: the cut list is of the design that centres the minimum on it
+// (F′) rather than of the printed lengths; `waiting`: F′ is asked for but
+// not yet known, and the printed lengths stand in; `basis_minimum_mhz`:
+// where the simulation puts the basis design's minimum, 0 when unknown.
+struct CutWords {
+  double target_mhz;
+  bool centring;
+  bool waiting;
+  double basis_minimum_mhz;
+};
+std::string cut_list_words(const CutList& cut, const CutWords& words);
+// Where the first sweep of a beam cut so should find its minimum: the basis
+// design's, moved down by the margin.
+double expected_minimum(const CutList& cut, double basis_minimum_mhz);
 
 // A length in feet and inches to the nearest eighth of an inch, the eighths
 // reduced and carried into inches and feet: "16 ft 5 3/4 in", "7 7/8 in".
@@ -49,17 +74,25 @@ std::string metres_text(double metres);
 
 // What to change so that the SWR minimum measured at `measured_mhz` moves to
 // `target_mhz`. Every length scales with the wavelength, so the wires as
-// hung, the exact lengths, are multiplied by measured / target: a minimum
-// above the target means wires too short.
+// hung, as the cut list cut them (margin and all), are multiplied by
+// measured / target: a minimum above the target means wires too short.
+// A minimum within `tolerance_mhz` of the target is left as it is: nearer
+// than the sweep can tell (trim_tolerance_mhz).
 struct Trim {
   double factor;
   double leg_cm;       // each leg, at its outer end; negative shortens
   double director_cm;  // the whole director, half of it at each end
   double spacing_cm;
-  double design_mhz;   // the frequency to design for instead, the same lengths otherwise
+  double design_mhz;   // the frequency to design for instead, cut to its printed lengths
+  bool leave;          // within the tolerance: nothing to trim
   std::string advice;  // all of it in one sentence
 };
-Trim trim(const CutList& cut, double measured_mhz, double target_mhz);
+Trim trim(const CutList& cut, double measured_mhz, double target_mhz, double tolerance_mhz = 0);
+
+// How near the target a minimum is as near as a sweep tells: the larger of
+// its step beside the minimum and 0.1 % of the target, below any
+// analyser's repeatability; 0.1 % for a reading typed (no step).
+double trim_tolerance_mhz(double target_mhz, std::optional<double> step_mhz);
 
 }  // namespace quentravolis::simulation
 
@@ -77,15 +110,30 @@ Wires trimmed_beam(const CutList& cut, const Trim& trim, double simulated_mhz, d
 // While the trimmed beam is simulated: the trim's sentence, and that.
 std::string checking_words(const Trim& trim);
 
-// The trimmed beam's simulated minimum at `trimmed_mhz`: within 0.1 % of
-// `target_mhz` the spacing may stay, further off it changes too, by the
-// trim's share; the trim's sentence and the verdict in one.
+// The trimmed beam's simulated minimum at `trimmed_mhz`: within the
+// tolerance of `target_mhz` the spacing may stay. Further off, the spacing
+// left as built is why (the wires were scaled, it was not) when the
+// minimum lies off the way the trim went, and then it changes by its share
+// of the scale: wider after lengthening (a wider spacing lowers the
+// minimum), narrower after shortening. Off the other way the spacing is
+// not the cause, and stays. The trim's sentence and the verdict in one.
+enum class SpacingChange { stays, widen, narrow };
+const char* name_of(SpacingChange change);  // "stays", "widen", "narrow"
 struct SpacingVerdict {
-  bool stays;
+  SpacingChange change;
+  double spacing_cm;   // how much, 0 when it stays
   double off_percent;  // of the trimmed minimum from the target
   std::string words;
 };
-SpacingVerdict spacing_verdict(const Trim& trim, double trimmed_mhz, double target_mhz);
+SpacingVerdict spacing_verdict(const Trim& trim, double trimmed_mhz, double target_mhz, double tolerance_mhz);
+
+// A measured minimum unlike the simulated beam's: its resistance or its
+// SWR more than `unlike_factor` times the beam's, or less than the beam's
+// over it (a dipole's 70 Ω where the beam has 36). The sweep is still read;
+// this is the warning that names both figures; none when they agree or the
+// file has no impedance.
+constexpr double unlike_factor = 1.5;
+std::optional<std::string> unlike_warning(double measured_r, double measured_swr, double simulated_r, double simulated_swr);
 
 // An SWR meter's lowest reading, typed: the frequency, and the sentence
 // that shows it ("Measured: the lowest SWR at 14.15 MHz."), which says so

@@ -36,16 +36,17 @@ export function simulationControls(changed, exports) {
   const offered = ask(exports, 'wires');
   const wires = offered.wires.map(({ diameter_mm: mm, label }) => [String(mm), label]);
   const wire = choice('wire', 'Copper wire', wires, String(offered.chosen_mm));
-  const field = element('input', { id: 'height', inputmode: 'decimal', autocomplete: 'off', value: '10' });
+  // Feet first, the program's own unit: a mast of 33 ft, some 10 m.
+  const field = element('input', { id: 'height', inputmode: 'decimal', autocomplete: 'off', value: '33' });
   const unit = element('select', { id: 'height-unit', 'aria-label': 'Unit of the height' });
   for (const name of units) unit.append(element('option', { value: name }, name));
-  unit.value = 'm';
+  unit.value = 'ft';
   const others = element('output', { for: 'height height-unit', class: 'small' });
   const height = element('label', { class: 'choice', id: 'height-choice' }, 'Height ');
   height.append(field, unit, ' ', others);
   let mhz = null;
   // The height as typed, kept exact while another unit shows it rounded.
-  let typed = { text: '10', unit: 'm' };
+  let typed = { text: '33', unit: 'ft' };
   // The height as typed, shown in the unit chosen, as the core reads it.
   const asked = () => ask(exports, 'height', { ground: ground.select.value, text: typed.text, unit: typed.unit,
     shown_unit: unit.value, ...(mhz ? { design_mhz: mhz } : {}) });
@@ -73,5 +74,18 @@ export function simulationControls(changed, exports) {
       return height.refused ? { refused: height.refused } : { ...height.fields, diameter_mm: Number(wire.select.value) };
     },
     designed: (frequency) => { mhz = frequency; show(); },
+    // The height as typed and its unit, for whatever keeps the page's
+    // state; and such a height given back, taken only where the core
+    // names its unit (it may come from a link): whether it was.
+    height: () => ({ ...typed }),
+    keepHeight({ text, unit: named }) {
+      const read = ask(exports, 'height', { ground: 'average', text: String(text), unit: String(named) });
+      if (read.state === 'refused' || !units.includes(named)) return false;
+      typed = { text: String(text), unit: named };
+      field.value = typed.text;
+      unit.value = named;
+      show();
+      return true;
+    },
   };
 }

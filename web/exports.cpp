@@ -14,7 +14,8 @@
 //   warm_up_decks()          {decks}: what each engine runs while the page loads
 //   saved_deck()             the held design's NEC-2 deck, as simulated
 //   saved_s1p()              the held design's sweep as a Touchstone .s1p
-//   cut_list(), trim()       {typed, allowance_m[, measured_mhz, target_mhz]}; a cut
+//   cut_list(), trim()       {typed, allowance_m[, basis, target_text, margin_text,
+//                            basis_minimum_mhz, measured_mhz, target_mhz]}; a cut
 //                            list of {design_mhz, allowance_m} too
 //   file_size(bytes)         whether a file of that name and size is to be read
 //   measured(target_mhz)     an analyser's Touchstone file handed in, read, its points
@@ -28,7 +29,9 @@
 //   reading()                {typed, target_mhz}: an SWR meter's lowest reading
 //   allowance()              {text, unit[, shown_unit]}: the allowance typed, in metres
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
-//                            trimmed_mhz}: the word on the trimmed beam's spacing
+//                            trimmed_mhz[, sweep_step_mhz]}: the word on the trimmed beam's spacing
+//   unlike()                 {measured_r, measured_swr, simulated_r, simulated_swr}: the
+//                            warning on a measured minimum unlike the beam's, or null
 //   feedlines()              the feed lines offered, each with its figures
 //   refer()                  a sweep read, taken at the rig, referred to the feed
 //   shack_deck()             a saved deck with the feed line and the match chosen
@@ -41,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -120,26 +124,52 @@ std::optional<Dimensions> buildable(const Outcome<Dimensions>& figures) {
 
 void write_row(simulation::JsonWriter& json, const simulation::CutRow& row, const char* wire) {
   json.object().key("wire").text(wire).key("name").text(row.name);
-  json.field("length_m", row.exact_m).field("cut_m", row.cut_m);
+  json.field("length_m", row.exact_m).field("hung_m", row.hung_m).field("cut_m", row.cut_m);
   json.key("length_text").text(simulation::feet_inches(row.exact_m) + " · " + simulation::metres_text(row.exact_m));
   json.key("cut_text").text(simulation::feet_inches(row.cut_m) + " · " + simulation::metres_text(row.cut_m));
   json.end_object();
 }
 
-// {"state":"done","design_mhz":..,"rows":[{"wire":"leg-a",...},...]}, or refused.
-void write_cut_list(simulation::JsonWriter& json, const std::optional<Dimensions>& design, double allowance_m) {
+// The cut list a request asks for: of the design that centres the minimum
+// on the target once its text is known (basis target), else of the printed
+// lengths of the typed text (or of `design_mhz` as a cut list read it); the
+// margin read; and the words under it. Or why there is none.
+struct Cut {
+  simulation::CutList list;
+  bool centring;
+  std::string words;
+};
+std::variant<Cut, std::string> cut_of(const simulation::YardRequest& request, const Outcome<Dimensions>& printed) {
+  const auto margin = simulation::read_margin(request.margin_text);
+  if (const auto* why = std::get_if<std::string>(&margin)) return *why;
+  if (!(request.allowance_m >= 0)) return std::string("the allowance must be 0 or more");
+  const bool wanted = request.basis == simulation::YardRequest::Basis::target;
+  const bool centring = wanted && request.target_text.has_value();
+  const auto design = buildable(centring ? figures_of(*request.target_text) : printed);
+  if (!design) return std::string(centring ? "no design centres the minimum on the target" : "no design to cut");
+  const simulation::CutList list = simulation::cut_list(*design, request.allowance_m, std::get<double>(margin) / 100);
+  const double target = request.target_mhz.value_or(list.design_mhz);
+  const std::string words = simulation::cut_list_words(
+      list, {target, centring, wanted && !centring, request.basis_minimum_mhz.value_or(0)});
+  return Cut{list, centring, words};
+}
+
+// {"state":"done","design_mhz":..,"basis","margin_percent","words","rows":[{"wire":"leg-a",...},...]}, or refused.
+void write_cut_list(simulation::JsonWriter& json, const simulation::YardRequest& request, const Outcome<Dimensions>& printed) {
   json.object();
-  if (!design || !(allowance_m >= 0)) {
-    json.key("state").text("refused").key("reason").text(design ? "the allowance must be 0 or more" : "no design to cut");
-    json.end_object();
+  const auto made = cut_of(request, printed);
+  if (const auto* why = std::get_if<std::string>(&made)) {
+    json.key("state").text("refused").key("reason").text(*why).end_object();
     return;
   }
-  const simulation::CutList cut = simulation::cut_list(*design, allowance_m);
-  json.key("state").text("done").field("design_mhz", cut.design_mhz).key("rows").list();
-  write_row(json, cut.leg_a, "leg-a");
-  write_row(json, cut.leg_b, "leg-b");
-  write_row(json, cut.director, "director");
-  write_row(json, cut.spacing, "spacing");
+  const Cut& cut = std::get<Cut>(made);
+  json.key("state").text("done").field("design_mhz", cut.list.design_mhz);
+  json.key("basis").text(cut.centring ? "target" : "printed").field("margin_percent", cut.list.margin * 100);
+  json.key("words").text(cut.words).key("rows").list();
+  write_row(json, cut.list.leg_a, "leg-a");
+  write_row(json, cut.list.leg_b, "leg-b");
+  write_row(json, cut.list.director, "director");
+  write_row(json, cut.list.spacing, "spacing");
   json.end_list().end_object();
 }
 
@@ -205,7 +235,7 @@ extern "C" __attribute__((export_name("design"))) const char* design() {
     else json.null();
   }
   json.key("cut_list");
-  write_cut_list(json, buildable(figures), request.allowance_m);
+  write_cut_list(json, request, figures);
   return answer(json.end_object().written());
 }
 
@@ -285,7 +315,7 @@ extern "C" __attribute__((export_name("cut_list"))) const char* cut_list() {
   const auto& request = std::get<simulation::YardRequest>(read);
   const auto figures = request.design_mhz ? quentravolis::compute_dimensions(*request.design_mhz) : figures_of(request.typed);
   simulation::JsonWriter json;
-  write_cut_list(json, buildable(figures), request.allowance_m);
+  write_cut_list(json, request, figures);
   return answer(json.written());
 }
 
@@ -297,6 +327,7 @@ namespace {
 struct TrimAsked {
   simulation::YardRequest request;
   simulation::CutList cut;
+  double tolerance_mhz;
   simulation::Trim trim;
 };
 
@@ -304,13 +335,16 @@ std::variant<TrimAsked, std::string> trim_asked(std::string_view text) {
   auto read = simulation::read_yard_request(text);
   if (auto* why = std::get_if<std::string>(&read)) return std::move(*why);
   auto& request = std::get<simulation::YardRequest>(read);
-  const auto design = buildable(figures_of(request.typed));
-  if (!design) return std::string("no design to trim");
+  const auto printed = figures_of(request.typed);
+  if (!buildable(printed)) return std::string("no design to trim");
   const double measured_mhz = request.measured_mhz.value_or(0), target_mhz = request.target_mhz.value_or(0);
   if (!(measured_mhz > 0 && target_mhz > 0)) return std::string("the measured and the wanted frequency must be more than 0 MHz");
-  simulation::CutList cut = simulation::cut_list(*design, request.allowance_m);
-  simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz);
-  return TrimAsked{std::move(request), std::move(cut), std::move(trim)};
+  auto made = cut_of(request, printed);
+  if (auto* why = std::get_if<std::string>(&made)) return std::move(*why);
+  simulation::CutList cut = std::get<Cut>(made).list;
+  const double tolerance = simulation::trim_tolerance_mhz(target_mhz, request.sweep_step_mhz);
+  simulation::Trim trim = simulation::trim(cut, measured_mhz, target_mhz, tolerance);
+  return TrimAsked{std::move(request), std::move(cut), tolerance, std::move(trim)};
 }
 
 }  // namespace
@@ -321,10 +355,11 @@ std::variant<TrimAsked, std::string> trim_asked(std::string_view text) {
 extern "C" __attribute__((export_name("trim"))) const char* trim() {
   const auto asked = trim_asked(handed());
   if (const auto* why = std::get_if<std::string>(&asked)) return refused(*why);
-  const auto& [request, cut, trim] = std::get<TrimAsked>(asked);
+  const TrimAsked& of = std::get<TrimAsked>(asked);
+  const auto& [request, cut, trim] = std::tie(of.request, of.cut, of.trim);
   const double measured_mhz = *request.measured_mhz;
   simulation::JsonWriter json;
-  json.object().key("state").text("done").field("factor", trim.factor).field("leg_cm", trim.leg_cm);
+  json.object().key("state").text("done").key("leave").boolean(trim.leave).field("factor", trim.factor).field("leg_cm", trim.leg_cm);
   json.field("director_cm", trim.director_cm).field("spacing_cm", trim.spacing_cm);
   json.field("redesign_mhz", trim.design_mhz).key("advice").text(trim.advice);
   json.key("checking").text(simulation::checking_words(trim)).key("wires");
@@ -364,7 +399,11 @@ extern "C" __attribute__((export_name("measured"))) const char* measured(double 
   const simulation::Minimum& least = std::get<simulation::Minimum>(minimum);
   simulation::JsonWriter json;
   json.object().key("state").text("done");
-  json.key("minimum").object().field("mhz", least.mhz).field("swr", least.swr).end_object();
+  // The resistance beside the minimum, for the word on a sweep unlike the
+  // beam's, and the step there, which the trim's tolerance is of.
+  const std::size_t beside = least.lowest + 1 < points.size() ? least.lowest + 1 : least.lowest - 1;
+  json.key("minimum").object().field("mhz", least.mhz).field("swr", least.swr).field("r", points[least.lowest].r);
+  json.field("step_mhz", std::abs(points[beside].mhz - points[least.lowest].mhz)).end_object();
   const auto span = simulation::measured_span(points, least.lowest);
   if (span) {
     json.key("span").object().field("low", span->low.mhz).field("high", span->high.mhz);
@@ -432,7 +471,7 @@ extern "C" __attribute__((export_name("height"))) const char* height() {
   const auto read = simulation::read_height_request(handed());
   if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
   const auto& request = std::get<simulation::HeightRequest>(read);
-  const auto value = simulation::read_height(request.text);
+  const auto value = simulation::read_height(request.text, request.unit);
   const double* number = std::get_if<double>(&value);
   const auto metres = number ? simulation::metres_of_height(*number, request.unit, request.design_mhz) : std::nullopt;
   const auto shown = metres ? simulation::height_in(*metres, request.shown_unit, request.design_mhz) : std::nullopt;
@@ -471,16 +510,18 @@ extern "C" __attribute__((export_name("reading"))) const char* reading() {
 }
 
 // The word on the spacing once the trimmed beam is simulated:
-// {"state":"done","stays","off_percent","words"}, the trim's sentence first.
+// {"state":"done","spacing":"stays"|"widen"|"narrow","spacing_cm","off_percent","words"},
+// the trim's sentence first.
 extern "C" __attribute__((export_name("spacing"))) const char* spacing() {
   const auto asked = trim_asked(handed());
   if (const auto* why = std::get_if<std::string>(&asked)) return refused(*why);
   const TrimAsked& of = std::get<TrimAsked>(asked);
   const double trimmed_mhz = of.request.trimmed_mhz.value_or(0);
   if (!(trimmed_mhz > 0)) return refused("the trimmed frequency must be more than 0 MHz");
-  const simulation::SpacingVerdict verdict = simulation::spacing_verdict(of.trim, trimmed_mhz, *of.request.target_mhz);
+  const simulation::SpacingVerdict verdict = simulation::spacing_verdict(of.trim, trimmed_mhz, *of.request.target_mhz, of.tolerance_mhz);
   simulation::JsonWriter json;
-  json.object().key("state").text("done").key("stays").boolean(verdict.stays).field("off_percent", verdict.off_percent);
+  json.object().key("state").text("done").key("spacing").text(simulation::name_of(verdict.change));
+  json.field("spacing_cm", verdict.spacing_cm).field("off_percent", verdict.off_percent);
   return answer(json.key("words").text(verdict.words).end_object().written());
 }
 
@@ -503,6 +544,25 @@ extern "C" __attribute__((export_name("allowance"))) const char* allowance() {
   const auto& one = std::get<simulation::Allowance>(read);
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("metres", one.metres).key("shown_text").text(one.shown_text);
+  return answer(json.end_object().written());
+}
+
+// A measured minimum against the simulated beam's, {measured_r,
+// measured_swr, simulated_r, simulated_swr}: {"warning": the sentence, or
+// null when they agree}.
+extern "C" __attribute__((export_name("unlike"))) const char* unlike() {
+  auto json_read = simulation::read_json(handed());
+  if (const auto* why = std::get_if<std::string>(&json_read)) return refused(*why);
+  simulation::Fields fields(std::get<simulation::JsonValue>(json_read));
+  const auto measured_r = fields.number("measured_r"), measured_swr = fields.number("measured_swr");
+  const auto simulated_r = fields.number("simulated_r"), simulated_swr = fields.number("simulated_swr");
+  if (const auto why = fields.fault()) return refused(*why);
+  const auto warning = simulation::unlike_warning(measured_r.value_or(0), measured_swr.value_or(0), simulated_r.value_or(0),
+                                                  simulated_swr.value_or(0));
+  simulation::JsonWriter json;
+  json.object().key("warning");
+  if (warning) json.text(*warning);
+  else json.null();
   return answer(json.end_object().written());
 }
 

@@ -18,6 +18,8 @@
 //     request, in the checks' own lane, or { state: 'cancelled' } once signal aborts
 //   panel.read(text, target, signal)  resolves to an analyser's file read, in
 //     a worker, or { state: 'cancelled', reason } once signal aborts
+//   panel.height(), panel.keepHeight({ text, unit })  the height typed and its unit;
+//     one given back, if the core reads it
 //   panel.save(what)       resolves to the text saved of the design shown,
 //     'deck' or 's1p', made by the core that simulated it; null if none
 import { dispatch, message, poolSize } from './protocol.js';
@@ -136,7 +138,9 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   const measuredListeners = [];
   let refer = (sweep) => sweep;
   let referReading = (reading) => reading;
-  const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast); }, exportsOf(program));
+  // Another choice simulates the same design for the same target: designed
+  // for F′, the beam stays for the frequency first typed.
+  const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast, true); }, exportsOf(program));
   const simulated = element('div', { id: 'simulated', 'data-state': 'idle', 'aria-live': 'polite' });
   container.replaceChildren(element('h2', {}, 'Simulated performance'), controls.element, simulated);
   container.hidden = true;
@@ -163,7 +167,8 @@ export function simulationPanel(container, program, engineReady, workerSource, d
       awaited = false;
       // As the core refuses a design: the sentence, and the yard told.
       said(fields.refused);
-      for (const listener of listeners) listener({ state: 'unmodelled', reason: fields.refused }, { typed });
+      // `choices`: refused by the panel's choices, not by the design.
+      for (const listener of listeners) listener({ state: 'unmodelled', reason: fields.refused, choices: true }, { typed });
       return;
     }
     simulated.dataset.state = 'running';
@@ -242,6 +247,9 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   return {
     simulate,
     read,
+    // The height as typed with its unit, and one given back (controls.js).
+    height: controls.height,
+    keepHeight: controls.keepHeight,
     shown: (listener) => listeners.push(listener),
     target: () => target,
     measuredShown: (listener) => measuredListeners.push(listener),

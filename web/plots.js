@@ -17,11 +17,17 @@ const groundWords = (result) => (result.ground === 'free' ? 'free space'
   : `${fixed(result.height_m, 1)} m (${fixed(result.height_ft, 1)} ft, ${fixed(result.height_wavelengths, 3)} \u03bb) ` +
     `over ${result.ground} ground`);
 
+// Where the headline figures are: the design frequency, or the target
+// where the beam is designed for another frequency (F′), as the core asked them.
+const figuresMhz = (result) => result.figures_mhz ?? result.design_mhz;
+const atTarget = (result) => figuresMhz(result) !== result.design_mhz;
+
 // The figures the element #simulated carries as data-* attributes.
 export function figuresOf(result) {
   if (result.state !== 'done') return {};
   return {
-    designMhz: result.design_mhz, targetMhz: result.target_mhz, designSwr: result.feed.swr50, designSwr70: result.feed.swr70,
+    designMhz: result.design_mhz, targetMhz: result.target_mhz, figuresMhz: figuresMhz(result),
+    designSwr: result.feed.swr50, designSwr70: result.feed.swr70,
     resistance: result.feed.r, reactance: result.feed.x, minimumMhz: result.minimum.mhz, minimumSwr: result.minimum.swr,
     gainDbi: result.lobe.gain_dbi, frontBackDb: result.lobe.front_back_db,
     ...(result.ground === 'free' ? {} : { heightM: result.height_m, takeoffDeg: result.lobe.elevation_deg }),
@@ -45,12 +51,17 @@ export function sentences(result) {
   const centre = result.centre.text === null
     ? { words: `No design centres the SWR minimum on ${target} MHz: ${result.centre.reason}.`, text: null }
     : { words: `To centre the SWR minimum on ${target} MHz, design for ${result.centre.text} MHz. `, text: result.centre.text };
+  // Designed for F′, the beam is for the target: its figures are there, the
+  // design frequency's after them, named.
+  const there = result.design_feed;
+  const designed = atTarget(result) && there
+    ? ` At the design frequency, ${design} MHz: ${impedanceWords(there.r, there.x)}, an SWR of ${fixed(there.swr50, 2)} against 50${ohms}.` : '';
   return {
-    feed: `At ${design} MHz the feed impedance is ${impedanceWords(feed.r, feed.x)}: ` +
+    feed: `At ${atTarget(result) ? `your ${target}` : design} MHz the feed impedance is ${impedanceWords(feed.r, feed.x)}: ` +
       `an SWR of ${fixed(feed.swr50, 2)} against 50${ohms} coax (${fixed(feed.swr70, 2)} against 70${ohms}); ` +
       `gain ${fixed(lobe.gain_dbi, 2)} dBi, front-to-back ${fixed(lobe.front_back_db, 2)} dB` +
       `${result.ground !== 'free' ? ` at the take-off angle, ${lobe.elevation_deg}\u00b0`
-        : lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.`,
+        : lobe.elevation_deg > 0 ? ` at ${lobe.elevation_deg}\u00b0 elevation` : ''}.${designed}`,
     minimum: `The lowest SWR, ${fixed(minimum.swr, 2)}, lies at ${mhz(minimum.mhz)} MHz` +
       `${against}, with a gain of ${fixed(minimum.gain_dbi, 2)} dBi ` +
       `and front-to-back ${fixed(minimum.front_back_db, 2)} dB.${below}`,
@@ -138,7 +149,7 @@ export function swrPlot(result, measured = null, rig = null) {
   if (measured) parts.push(...measuredParts(measured, x, y, legend, placed, [left, right, top, bottom]));
   return drawing({ class: 'plot swr', viewBox: '0 0 400 210', role: 'img',
     'aria-label': `SWR against frequency from ${mhz(low)} to ${mhz(high)} MHz: lowest ` +
-      `${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)} MHz, ${fixed(result.feed.swr50, 2)} at the design frequency` }, parts);
+      `${fixed(minimum.swr, 2)} at ${mhz(minimum.mhz)} MHz, ${fixed(result.feed.swr50, 2)} at ${atTarget(result) ? 'the target' : 'the design frequency'}` }, parts);
 }
 
 // The measured curve (the points the reader chose to draw, web/exports.cpp),
@@ -185,7 +196,7 @@ export function patternPlot(result) {
   parts.push(svg('line', { class: 'grid', x1: cx, x2: cx, y1: cy - radius, y2: cy + radius }));
   parts.push(svg('line', { class: 'grid', x1: cx - radius, x2: cx + radius, y1: cy, y2: cy }));
   parts.push(svg('path', { class: 'lobe', d: path([...azimuth, azimuth[0]].map(([phi, gain]) => point(phi, gain))) }));
-  const caption = `Azimuth pattern at ${lobe.elevation_deg}\u00b0 elevation`;
+  const caption = `Azimuth pattern at ${lobe.elevation_deg}\u00b0 elevation${atTarget(result) ? `, ${frequencyWords(figuresMhz(result))} MHz` : ''}`;
   parts.push(svg('text', { x: cx, y: 16, class: 'middle caption' }, caption));
   parts.push(svg('text', { x: cx, y: cy - radius - 8, class: 'middle' }, '0\u00b0 toward the director'));
   parts.push(svg('text', { x: cx, y: cy + radius + 18, class: 'middle' }, '180\u00b0'));
@@ -216,7 +227,7 @@ export function elevationPlot(result) {
   const [tx, ty] = toward(lobe.elevation_deg, outer, 1);
   parts.push(svg('line', { class: 'takeoff', x1: cx, y1: cy, x2: tx.toFixed(1), y2: ty.toFixed(1) }));
   parts.push(svg('text', { x: (tx - 4).toFixed(1), y: (ty - 6).toFixed(1), class: 'end' }, `take-off ${lobe.elevation_deg}\u00b0`));
-  parts.push(svg('text', { x: cx, y: 16, class: 'middle caption' }, 'Elevation pattern'));
+  parts.push(svg('text', { x: cx, y: 16, class: 'middle caption' }, `Elevation pattern${atTarget(result) ? `, ${frequencyWords(figuresMhz(result))} MHz` : ''}`));
   parts.push(svg('text', { x: cx, y: cy - radius - 6, class: 'middle' }, '90\u00b0'));
   parts.push(svg('text', { x: cx + radius, y: cy + 16, class: 'end' }, '0\u00b0 toward the director'));
   parts.push(svg('text', { x: cx - radius, y: cy + 16, class: 'start' }, 'away 0\u00b0'));

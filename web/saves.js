@@ -41,6 +41,8 @@ export function savesRow(panel) {
     button('save-csv', 'Save the sweep as .csv', ({ result }) => saveFile('design.csv', sweepCsv(result.sweep), 'text/csv')),
   ];
   panel.shown((result, request) => {
+    // A choice refused (a height mistyped) leaves the design simulated before to save.
+    if (result.choices && shown?.request.typed === request.typed) return;
     shown = result.state === 'done' ? { result, request } : null;
     for (const made of buttons) made.disabled = shown === null;
   });

@@ -7,6 +7,8 @@
 // reading that is refused changes nothing already shown.
 //   const yard = yardPanel(section, programModule, panel)
 //   yard.allowance()                the allowance typed, in metres, or null
+//   yard.cutChoices(), yard.keepCutChoices({ basis, margin })  the cut list's basis and margin;
+//                                   given back, if the core reads them
 //   yard.designed(typed, cut, m)    the design export's cut list of `typed`, cut with m
 import { ask, exportsOf } from './program.js';
 import { element } from './controls.js';
@@ -19,7 +21,14 @@ export function yardPanel(section, program, panel) {
   const allowance = element('input', { id: 'allowance', inputmode: 'decimal', value: '6', autocomplete: 'off' });
   const unit = element('select', { id: 'allowance-unit' });
   unit.append(element('option', { value: 'in' }, 'in'), element('option', { value: 'cm' }, 'cm'));
+  // What the wires are cut from, and how much longer: a beam cut long
+  // needs only shortening once swept.
+  const basis = element('select', { id: 'cut-basis' });
+  basis.append(element('option', { value: 'target' }, 'the design centred on the target'),
+    element('option', { value: 'printed' }, 'the program\u2019s printed lengths'));
+  const cutLong = element('input', { id: 'cut-long', inputmode: 'decimal', value: '2', autocomplete: 'off' });
   const cutlist = element('table', { id: 'cutlist' });
+  const cutWords = element('p', { id: 'cut-words', 'aria-live': 'polite' });
   const file = element('input', { id: 'measured-file', type: 'file', accept: '.s1p,.s2p,.snp,.txt' });
   const reading = element('input', { id: 'measured-mhz', inputmode: 'decimal', autocomplete: 'off' });
   const measuredWords = element('p', { id: 'measured', 'aria-live': 'polite' });
@@ -30,13 +39,15 @@ export function yardPanel(section, program, panel) {
     return label;
   };
   section.replaceChildren(element('h2', {}, 'The cut list'),
-    labelled('Allowance for each insulator\u2019s loop', allowance), unit, cutlist,
+    labelled('Allowance for each insulator\u2019s loop', allowance), unit, labelled('Cut from', basis),
+    labelled('Every wire longer by, in per cent (0 to 5)', cutLong), cutlist, cutWords,
     element('h2', {}, 'Measured'), labelled('The analyser\u2019s Touchstone file (.s1p, .s2p)', file),
     labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, trimWords);
   unit.setAttribute('aria-label', 'Unit of the allowance');
 
   let shown = null;  // { result, request } of the design shown
   let measuredMhz = null;
+  let measuredStep = null;  // the sweep's step beside its minimum; none for a reading
   // The yard's two lanes: the file being read, the trimmed beam being
   // simulated; a newer request of each cancels the older by its signal.
   let fileRead = null;
@@ -60,18 +71,38 @@ export function yardPanel(section, program, panel) {
   // The cut list the design's own reading gave, kept so that another
   // allowance asks by the frequency it read, never reading the text again.
   let designedCut = null;  // { typed, metres, cut }
+  // What the cut list is cut from, as the core is asked it: the design
+  // that centres the minimum on the target once the simulation has found
+  // it (its text), the margin typed, where the basis design's minimum lies.
+  const cutFields = () => {
+    const { result, request } = shown;
+    // A design whose own minimum is on the target (F′ designed) is the one cut.
+    const onTarget = result.minimum.on_target && result.target_mhz !== result.design_mhz;
+    const centreText = onTarget ? request.typed : result.centre.text;
+    const centred = basis.value === 'target' && centreText !== null;
+    // No design centres it (the search gave up): the printed lengths, said as such.
+    return { basis: centred ? 'target' : 'printed', margin_text: cutLong.value, target_mhz: result.target_mhz,
+      ...(centred ? { target_text: centreText } : {}),
+      basis_minimum_mhz: centred && !onTarget ? result.centre.minimum_mhz : result.minimum.mhz };
+  };
   const cutFor = (typed, metres) => {
-    if (designedCut?.typed === typed && designedCut.metres === metres) return designedCut.cut;
     const read = designedCut?.typed === typed && designedCut.cut.state === 'done' ? { design_mhz: designedCut.cut.design_mhz } : { typed };
-    designedCut = { typed, metres, cut: ask(yard, 'cut_list', { ...read, allowance_m: metres }) };
-    return designedCut.cut;
+    return ask(yard, 'cut_list', { ...read, allowance_m: metres, ...cutFields() });
   };
 
   function showCutList() {
     const metres = allowanceMetres();
     if (metres === null) return;
-    const cut = cutFor(shown.request.typed, metres);
-    if (cut.state !== 'done') return;
+    drawCut(cutFor(shown.request.typed, metres));
+  }
+
+  function drawCut(cut) {
+    if (cut.state !== 'done') {
+      cutWords.textContent = `Not cut: ${cut.reason}.`;
+      return;
+    }
+    Object.assign(cutlist.dataset, { basis: cut.basis, cutLongPercent: cut.margin_percent });
+    cutWords.textContent = cut.words;
     const head = '<caption>Wires for the design shown, with the allowance at both ends of each wire</caption>' +
       '<tr><th scope="col">Wire</th><th scope="col">Length</th><th scope="col">Cut to</th></tr>';
     cutlist.innerHTML = head + cut.rows.map(() => '<tr><th scope="row"></th><td></td><td></td></tr>').join('');
@@ -81,6 +112,26 @@ export function yardPanel(section, program, panel) {
       const cells = [row.name, row.length_text, row.wire === 'spacing' ? `${row.cut_text} (as it is)` : row.cut_text];
       cells.forEach((words, i) => { line.cells[i].textContent = words.replaceAll(' ', '\u00a0').replace('\u00a0\u00b7\u00a0', ' \u00b7 '); });
     });
+  }
+
+  // The beam as this cut list hangs it, simulated once for each cut: its
+  // minimum is what the trim models the beam as built by. The printed
+  // lengths with no margin are the design the panel simulated.
+  let hung = null;  // { key, minimum: Promise of MHz or null }
+  function hungMinimum(trimming) {
+    const { result, request } = shown;
+    const cut = cutFor(request.typed, trimming.allowance_m);
+    if (cut.state !== 'done') return Promise.resolve(null);
+    if (cut.basis === 'printed' && cut.margin_percent === 0) return Promise.resolve(result.minimum.mhz);
+    const length = (wire) => cut.rows.find((row) => row.wire === wire).hung_m;
+    const wires = { leg_m: length('leg-a'), director_m: length('director'), spacing_m: length('spacing') };
+    const key = JSON.stringify([request, wires]);
+    if (hung?.key !== key) {
+      // Its own lane: a newer trim of the same cut waits for the same answer.
+      hung = { key, minimum: panel.check({ ...request, wires, design_mhz: cut.design_mhz, centre: false })
+        .then((simulated) => (simulated.state === 'done' ? simulated.minimum.mhz : null)) };
+    }
+    return hung.minimum;
   }
 
   function refuse(reason) {
@@ -96,7 +147,12 @@ export function yardPanel(section, program, panel) {
     Object.assign(measuredWords.dataset, { state: 'done', minimumMhz: minimum.mhz, points: count,
       ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }) });
     measuredMhz = minimum.mhz;
-    measuredWords.textContent = sweep ? sweep.words : words;
+    measuredStep = minimum.step_mhz ?? null;
+    // A sweep unlike the beam's is read all the same, with the core's word on it.
+    const { warning } = minimum.r === undefined ? { warning: null } : ask(yard, 'unlike', { measured_r: minimum.r,
+      measured_swr: minimum.swr, simulated_r: shown.result.minimum.r, simulated_swr: shown.result.minimum.swr });
+    if (warning) measuredWords.dataset.warning = warning;
+    measuredWords.textContent = [sweep ? sweep.words : words, warning].filter(Boolean).join(' ');
     panel.measured(sweep);
     trim();
   }
@@ -135,20 +191,35 @@ export function yardPanel(section, program, panel) {
   // built from the cut list's simulated minimum and the measured one, and
   // trims its wires; the page simulates that beam and hands the core its
   // minimum.
-  function trim() {
+  async function trim() {
     const { result, request } = shown;
-    // The trim is of the exact lengths: an allowance refused leaves it be.
+    // The trim is of the lengths as hung: an allowance refused leaves it be.
     const trimming = { typed: request.typed, allowance_m: allowanceMetres() ?? 0, measured_mhz: measuredMhz,
-      target_mhz: result.target_mhz };
-    const done = ask(yard, 'trim', { ...trimming, simulated_mhz: result.minimum.mhz });
+      target_mhz: result.target_mhz, ...cutFields(), ...(measuredStep === null ? {} : { sweep_step_mhz: measuredStep }) };
+    const done = ask(yard, 'trim', trimming);
     for (const name of Object.keys(trimWords.dataset)) delete trimWords.dataset[name];
+    checking = anew(checking, 'a newer trim');
     if (done.state !== 'done') { trimWords.textContent = ''; return; }
     Object.assign(trimWords.dataset, { factor: done.factor, legCm: cm(done.leg_cm), directorCm: cm(done.director_cm),
-      spacingCm: cm(done.spacing_cm), redesignMhz: done.redesign_mhz, spacing: 'checking' });
+      redesignMhz: done.redesign_mhz, spacing: 'checking' });
+    // Nearer the target than the sweep tells: nothing to trim, nothing to check.
+    if (done.leave) {
+      Object.assign(trimWords.dataset, { spacing: 'stays', spacingCm: cm(0), leave: '' });
+      trimWords.textContent = done.advice;
+      return;
+    }
     trimWords.textContent = done.checking;
-    checking = anew(checking, 'a newer trim');
     const asked = shown;
-    panel.check({ ...request, wires: done.wires, design_mhz: result.design_mhz, centre: false }, checking.signal).then((trimmed) => {
+    const { signal } = checking;
+    const simulatedMhz = await hungMinimum(trimming);
+    if (signal.aborted || asked !== shown) return;
+    if (simulatedMhz === null) {
+      trimWords.dataset.spacing = 'unmodelled';
+      trimWords.textContent = `${done.advice} The beam as cut could not be simulated.`;
+      return;
+    }
+    const { wires } = ask(yard, 'trim', { ...trimming, simulated_mhz: simulatedMhz });
+    panel.check({ ...request, wires, design_mhz: result.design_mhz, centre: false }, signal).then((trimmed) => {
       if (trimmed.state === 'cancelled' || asked !== shown) return;
       if (trimmed.state !== 'done') {
         trimWords.dataset.spacing = 'unmodelled';
@@ -157,13 +228,16 @@ export function yardPanel(section, program, panel) {
       }
       const verdict = ask(yard, 'spacing', { ...trimming, trimmed_mhz: trimmed.minimum.mhz });
       if (verdict.state !== 'done') return;
-      Object.assign(trimWords.dataset, { spacing: verdict.stays ? 'stays' : 'changes', trimmedMhz: trimmed.minimum.mhz });
+      Object.assign(trimWords.dataset, { spacing: verdict.spacing, spacingCm: cm(verdict.spacing_cm), trimmedMhz: trimmed.minimum.mhz });
       trimWords.textContent = verdict.words;
     });
   }
 
   panel.shown((result, request) => {
     const same = shown && shown.request.typed === request.typed && shown.result.target_mhz === result.target_mhz;
+    // A choice refused (a height mistyped) refuses the simulation only: the
+    // cut list, what was measured and the trim stay for the same design.
+    if (result.choices && shown?.request.typed === request.typed) return;
     if (result.state !== 'done') {
       section.hidden = true;
       shown = null;
@@ -177,6 +251,7 @@ export function yardPanel(section, program, panel) {
       // Another design: what was measured was the beam cut before.
       checking = anew(checking, 'another design');
       measuredMhz = null;
+      measuredStep = null;
       file.value = '';
       reading.value = '';
       measuredWords.textContent = '';
@@ -188,6 +263,14 @@ export function yardPanel(section, program, panel) {
     }
   });
   allowance.addEventListener('input', () => { if (shown) showCutList(); });
+  // Another basis or margin cuts another beam: the trim follows it.
+  for (const control of [basis, cutLong]) {
+    control.addEventListener(control === basis ? 'change' : 'input', () => {
+      if (!shown) return;
+      showCutList();
+      if (measuredMhz !== null) trim();
+    });
+  }
   unit.addEventListener('change', () => {
     // The same allowance in the unit chosen, as typed in the one before.
     const read = allowanceRead(unit.value, unit.value === 'cm' ? 'in' : 'cm');
@@ -198,6 +281,25 @@ export function yardPanel(section, program, panel) {
   reading.addEventListener('change', readReading);
   return {
     allowance: allowanceMetres,
-    designed(typed, cut, metres) { designedCut = { typed, metres, cut }; },
+    // What the cut list is cut from and its margin, for whatever keeps the
+    // page's state; and such given back, taken only where the core reads them.
+    cutChoices: () => ({ basis: basis.value, margin: cutLong.value }),
+    keepCutChoices({ basis: named, margin }) {
+      const read = ask(yard, 'cut_list', { typed: '14.2', basis: String(named), margin_text: String(margin) });
+      if (read.state !== 'done') return false;
+      basis.value = String(named);
+      cutLong.value = String(margin);
+      if (shown) showCutList();
+      return true;
+    },
+    designed(typed, cut, metres) {
+      designedCut = { typed, metres, cut };
+      // Another design while the yard is shown: its printed lengths at once,
+      // saying that the target's follow once the simulation has found them.
+      if (!shown || typed === shown.request.typed || cut.state !== 'done') return;
+      const kept = typed === shown.result.centre.text ? { target_mhz: shown.result.target_mhz } : {};
+      drawCut(ask(yard, 'cut_list', { design_mhz: cut.design_mhz, allowance_m: metres, basis: basis.value,
+        margin_text: cutLong.value, ...kept }));
+    },
   };
 }

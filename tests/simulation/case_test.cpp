@@ -212,6 +212,43 @@ TEST(Case, CentresOnTheTarget) {
   EXPECT_DOUBLE_EQ(result.target_mhz, 14.35);
 }
 
+// A beam designed for another frequency than its target (F') is judged at
+// the target: its patterns and feed are asked there, the sweep stays about
+// its design frequency, and the feed there follows from the sweep. A
+// design for its own target keeps every figure at the design frequency.
+TEST(Case, FiguresAtTheTarget) {
+  struct Row {
+    const char* why;
+    std::optional<double> target_mhz;
+    double figures_mhz;
+  } rows[] = {{"designed for another target", 14.35, 14.35}, {"its own target", std::nullopt, 14.2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    StandIn beam;
+    CaseOptions options = one_hemisphere();
+    options.target_mhz = row.target_mhz;
+    Case one = design("14.2", options);
+    ASSERT_FALSE(one.batch().empty());
+    for (const std::string& deck : one.batch()) {
+      const auto asked = deck_frequencies(deck);
+      ASSERT_TRUE(asked);
+      const double first = frequency_at(*asked, 0);
+      if (deck.find("RP 0 91 360") != std::string::npos) EXPECT_NEAR(first, row.figures_mhz, 1e-5) << "the hemisphere";
+      else EXPECT_TRUE(first >= 14.2 * 0.9 - 1e-5 && first < 14.2 * 1.1) << "the sweep about 14.2 starts at " << first;
+    }
+    const Result result = run(one, beam);
+    ASSERT_TRUE(result.done) << result.reason;
+    EXPECT_NEAR(result.figures_mhz, row.figures_mhz, 1e-6);
+    EXPECT_EQ(result.design_feed.has_value(), row.target_mhz.has_value());
+    if (result.design_feed) {
+      const Impedance there = beam.at(result.design_feed->mhz, 5.02276086);
+      EXPECT_NEAR(result.design_feed->mhz, 14.2, 1e-5);
+      EXPECT_NEAR(result.design_feed->resistance, there.resistance, 1e-3);
+      EXPECT_NEAR(result.design_feed->reactance, there.reactance, 1e-2);
+    }
+  }
+}
+
 // The wire as bought reaches every deck the case asks for, the sweeps',
 // the window's and the patterns' alike.
 TEST(Case, EveryDeckHasTheWire) {

@@ -166,16 +166,16 @@ TEST(HeightFigures, EveryUnitAndUncertainBelowATenthOfAWavelength) {
   EXPECT_FALSE(height_figures(Ground::free, std::nullopt, std::nullopt, 14.2)) << "free space has no height";
 }
 
-TEST(ReadHeight, APlainDecimalNumberOrTheSentence) {
+TEST(ReadHeight, APlainDecimalNumberAboveTheGroundOrTheSentenceInTheUnitTyped) {
   struct Row {
     const char* text;
     double value;
   } numbers[] = {
-      {"10", 10}, {" 10.5 ", 10.5}, {".5", 0.5}, {"33.", 33}, {"-3", -3}, {"+3", 3}, {"1e2", 100}, {"1E-1", 0.1}, {"0", 0},
-      {"\t7\n", 7},
+      {"10", 10}, {" 10.5 ", 10.5}, {".5", 0.5}, {"33.", 33}, {"+3", 3}, {"1e2", 100}, {"1E-1", 0.1}, {"\t7\n", 7},
+      {"1e-300", 1e-300},  // above the ground, however little
   };
   for (const Row& row : numbers) {
-    const auto read = read_height(row.text);
+    const auto read = read_height(row.text, HeightUnit::m);
     ASSERT_TRUE(std::holds_alternative<double>(read)) << row.text << ": " << std::get<std::string>(read);
     EXPECT_EQ(std::get<double>(read), row.value) << row.text;
   }
@@ -188,11 +188,29 @@ TEST(ReadHeight, APlainDecimalNumberOrTheSentence) {
       {"e5", "e5"},       {"--1", "--1"},
   };
   for (const Refused& row : refused) {
-    const auto read = read_height(row.text);
+    const auto read = read_height(row.text, HeightUnit::m);
     ASSERT_TRUE(std::holds_alternative<std::string>(read)) << row.text;
     EXPECT_EQ(std::get<std::string>(read),
-              std::string("The height \u201c") + row.quoted + "\u201d is not a number: type one, such as 10.")
+              std::string("The height \u201c") + row.quoted + "\u201d is not a number of metres: type one, such as 10.")
         << row.text;
+  }
+  // The sentence names the unit selected, never another.
+  struct InUnit {
+    const char* text;
+    HeightUnit unit;
+    const char* said;
+  } in_unit[] = {
+      {"ten", HeightUnit::ft, "The height \u201cten\u201d is not a number of feet: type one, such as 33."},
+      {"ten", HeightUnit::wavelengths, "The height \u201cten\u201d is not a number of wavelengths: type one, such as 0.5."},
+      {"0", HeightUnit::ft, "The height \u201c0\u201d is not above the ground: type more than 0 feet, such as 33."},
+      {" -3 ", HeightUnit::m, "The height \u201c-3\u201d is not above the ground: type more than 0 metres, such as 10."},
+      {"-0", HeightUnit::wavelengths,
+       "The height \u201c-0\u201d is not above the ground: type more than 0 wavelengths, such as 0.5."},
+  };
+  for (const InUnit& row : in_unit) {
+    const auto read = read_height(row.text, row.unit);
+    ASSERT_TRUE(std::holds_alternative<std::string>(read)) << row.text;
+    EXPECT_EQ(std::get<std::string>(read), row.said) << row.text << " in " << name_of(row.unit);
   }
 }
 

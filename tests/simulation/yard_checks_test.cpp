@@ -2,6 +2,7 @@
 // the word on its spacing, and an SWR meter's reading typed.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -36,32 +37,77 @@ TEST(TrimmedBeam, ScaledAsBuiltThenTheWiresTrimmedNotTheSpacing) {
   }
 }
 
-TEST(SpacingVerdict, WithinATenthOfAPerCentTheSpacingStays) {
+// Within the tolerance (0.1 % of the target, or the sweep's step where it
+// is coarser) the spacing may stay; off the way the trim went, the spacing
+// left as built is why, and it changes by its share of the scale, named
+// widen or narrow; off the other way it is not the cause.
+TEST(SpacingVerdict, WidenOrNarrowOnlyBeyondTheTolerance) {
   const CutList cut = cut_of(14.2f);
-  const Trim trimming = trim(cut, 14.0, 14.2);
-  const std::string trimmed_so = trimming.advice + " Trimmed so, with the spacing as it is, the simulation puts the minimum at ";
+  const double typed = trim_tolerance_mhz(14.2, std::nullopt);
   struct Row {
     const char* why;
-    double trimmed_mhz;
-    bool stays;
+    double measured_mhz, trimmed_mhz, tolerance_mhz;
+    SpacingChange change;
+    double spacing_cm;
     std::string tail;
   } rows[] = {
-      {"on the target", 14.2, true, "14.2000 MHz, 0.00 % above 14.2: the spacing may stay."},
-      {"0.099 % above", 14.2141, true, "14.2141 MHz, 0.10 % above 14.2: the spacing may stay."},
-      {"0.099 % below", 14.186, true, "14.1860 MHz, 0.10 % below 14.2: the spacing may stay."},
-      // The spacing's share of the trim, 2.511 m times 14.0 / 14.2 - 1.
-      {"0.14 % below", 14.18, false, "14.1800 MHz, 0.14 % below 14.2: change the spacing by -3.5 cm too."},
-      {"1.3 % above", 14.3877, false, "14.3877 MHz, 1.32 % above 14.2: change the spacing by -3.5 cm too."},
+      {"on the target", 14.0, 14.2, typed, SpacingChange::stays, 0, "14.2000 MHz, 0.00 % above 14.2: the spacing may stay."},
+      {"0.099 % above", 14.0, 14.2141, typed, SpacingChange::stays, 0, "14.2141 MHz, 0.10 % above 14.2: the spacing may stay."},
+      {"0.099 % below", 14.0, 14.186, typed, SpacingChange::stays, 0, "14.1860 MHz, 0.10 % below 14.2: the spacing may stay."},
+      // The spacing's share of the trim, 2.511 m times 14.0 / 14.2 - 1: shortened, it was left too wide.
+      {"0.14 % below after shortening", 14.0, 14.18, typed, SpacingChange::narrow, 3.5366,
+       "14.1800 MHz, 0.14 % below 14.2: narrow the spacing by 3.5 cm (1 3/8 in) too."},
+      {"1.3 % above after shortening: not the spacing", 14.0, 14.3877, typed, SpacingChange::stays, 0,
+       "14.3877 MHz, 1.32 % above 14.2: the spacing may stay."},
+      {"0.2 % above after lengthening", 14.4, 14.2284, typed, SpacingChange::widen, 3.5366,
+       "14.2284 MHz, 0.20 % above 14.2: widen the spacing by 3.5 cm (1 3/8 in) too."},
+      // A sweep in steps of 0.5 % tells no nearer than its step.
+      {"0.35 % above, a coarse sweep", 14.4, 14.25, trim_tolerance_mhz(14.2, 0.071), SpacingChange::stays, 0,
+       "14.2500 MHz, 0.35 % above 14.2: the spacing may stay."},
   };
   for (const Row& row : rows) {
-    const SpacingVerdict verdict = spacing_verdict(trimming, row.trimmed_mhz, 14.2);
-    EXPECT_EQ(verdict.stays, row.stays) << row.why;
-    EXPECT_EQ(verdict.words, trimmed_so + row.tail) << row.why;
+    SCOPED_TRACE(row.why);
+    const Trim trimming = trim(cut, row.measured_mhz, 14.2, row.tolerance_mhz);
+    const SpacingVerdict verdict = spacing_verdict(trimming, row.trimmed_mhz, 14.2, row.tolerance_mhz);
+    EXPECT_EQ(verdict.change, row.change);
+    EXPECT_NEAR(verdict.spacing_cm, row.spacing_cm, 1e-3);
+    EXPECT_EQ(verdict.words, trimming.advice + " Trimmed so, with the spacing as it is, the simulation puts the minimum at " + row.tail);
   }
-  EXPECT_EQ(spacing_verdict(trimming, 14.2, 14.19999980926513671875).words.substr(trimmed_so.size()),
-            "14.2000 MHz, 0.00 % above 14.2: the spacing may stay.")
+  const Trim trimming = trim(cut, 14.0, 14.2);
+  EXPECT_EQ(spacing_verdict(trimming, 14.2, 14.19999980926513671875, typed).change, SpacingChange::stays)
       << "the target as the program holds it, to six digits";
   EXPECT_EQ(checking_words(trimming), trimming.advice + " Simulating the trimmed beam\u2026");
+}
+
+TEST(TrimTolerance, TheSweepsStepOrATenthOfAPerCent) {
+  EXPECT_DOUBLE_EQ(trim_tolerance_mhz(14.2, std::nullopt), 0.0142) << "a reading typed";
+  EXPECT_DOUBLE_EQ(trim_tolerance_mhz(14.2, 0.005), 0.0142) << "a fine sweep";
+  EXPECT_DOUBLE_EQ(trim_tolerance_mhz(14.2, 0.071), 0.071) << "a coarse sweep";
+}
+
+// A minimum within the tolerance is left as it is: nearer than the sweep tells.
+TEST(Trim, WithinTheToleranceLeaveIt) {
+  const CutList cut = cut_of(14.2f);
+  const Trim near = trim(cut, 14.2067, 14.2, trim_tolerance_mhz(14.2, 0.0142));
+  EXPECT_TRUE(near.leave);
+  EXPECT_EQ(near.advice, "Your minimum is at 14.2067 MHz, 0.05 % above 14.2, within 0.0142 MHz of it, nearer than a measurement repeats: leave it.");
+  EXPECT_FALSE(trim(cut, 14.2067, 14.2).leave) << "no tolerance asked: the trim as before";
+  EXPECT_FALSE(trim(cut, 14.22, 14.2, trim_tolerance_mhz(14.2, std::nullopt)).leave);
+}
+
+// A dipole's sweep is not this beam's: its 70 ohms against the beam's 36.
+TEST(UnlikeWarning, BothFiguresNamed) {
+  EXPECT_EQ(unlike_warning(70, 1.4, 36, 1.07).value_or(""),
+            "Not like this beam: 70 \u03a9 at its minimum where the beam has 36 \u03a9 (more than 1.5 times apart); read as it "
+            "is, but check that it is this beam's sweep, through its own feed line.");
+  EXPECT_EQ(unlike_warning(20, 2.5, 36, 1.07).value_or("").find("Not like this beam: 20 \u03a9 at its minimum where the beam has 36 \u03a9"), 0u)
+      << "too little resistance, the resistance said first";
+  EXPECT_EQ(unlike_warning(38, 1.8, 36, 1.07).value_or(""),
+            "Not like this beam: an SWR of 1.80 at its minimum where the beam has 1.07 (more than 1.5 times apart); read as it "
+            "is, but check that it is this beam's sweep, through its own feed line.");
+  EXPECT_FALSE(unlike_warning(38, 1.3, 36, 1.07)) << "a beam like it";
+  EXPECT_FALSE(unlike_warning(53, 1.5, 36, 1.07)) << "at the factor itself";
+  EXPECT_FALSE(unlike_warning(0, 0, 36, 1.07)) << "a reading typed: nothing to compare";
 }
 
 TEST(Reading, AFrequencyNearTheBeamsTheCommaSaid) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 
 namespace quentravolis::simulation {
 namespace {
@@ -112,13 +113,13 @@ TEST(Trim, SignsSizesAndTheSentence) {
   } rows[] = {
       {"the study's minimum, 1.27 % high: lengthen", 14.2f, 14.3808, 14.2,
        "Your minimum is at 14.3808 MHz, 1.27 % above 14.2: lengthen each leg by 6.4 cm (2 1/2 in) at its outer "
-       "end and the director by 12.2 cm (4 3/4 in), 6.1 cm (2 3/8 in) at each end, or design for 14.0215 MHz."},
+       "end and the director by 12.2 cm (4 3/4 in), 6.1 cm (2 3/8 in) at each end; or, if the next beam errs as this one did, design for 14.0215 MHz and cut its printed lengths."},
       {"2.11 % low: shorten", 14.2f, 13.9, 14.2,
        "Your minimum is at 13.9 MHz, 2.11 % below 14.2: shorten each leg by 10.6 cm (4 1/8 in) at its outer "
-       "end and the director by 20.2 cm (8 in), 10.1 cm (4 in) at each end, or design for 14.5065 MHz."},
+       "end and the director by 20.2 cm (8 in), 10.1 cm (4 in) at each end; or, if the next beam errs as this one did, design for 14.5065 MHz and cut its printed lengths."},
       {"a long trim on 80 m, designed below the target", 3.7f, 3.92, 3.8,
        "Your minimum is at 3.92 MHz, 3.16 % above 3.8: lengthen each leg by 60.9 cm (2 ft 0 in) at its outer "
-       "end and the director by 115.7 cm (3 ft 9 1/2 in), 57.8 cm (1 ft 10 3/4 in) at each end, or design for 3.58673 MHz."},
+       "end and the director by 115.7 cm (3 ft 9 1/2 in), 57.8 cm (1 ft 10 3/4 in) at each end; or, if the next beam errs as this one did, design for 3.58673 MHz and cut its printed lengths."},
       {"on target", 14.2f, 14.2, 14.2, "Your minimum is at 14.2 MHz, on 14.2: the lengths are right as they are."},
   };
   for (const Row& row : rows) {
@@ -133,6 +134,83 @@ TEST(Trim, SignsSizesAndTheSentence) {
     EXPECT_DOUBLE_EQ(cut.spacing.exact_m + advice.spacing_cm / 100, cut.spacing.exact_m * advice.factor);
     EXPECT_EQ(advice.leg_cm > 0, row.measured > row.target);
     EXPECT_DOUBLE_EQ(advice.design_mhz, static_cast<double>(row.design) * row.target / row.measured);
+  }
+}
+
+// Cut long, every wire by the margin on top of its allowances, the spacing
+// never; the trim then works on the wires as hung.
+TEST(CutList, TheMarginLengthensEveryWireNotTheSpacing) {
+  const Dimensions design = design_for(14.2f);
+  for (const double margin : {0.0, 0.02, 0.05}) {
+    SCOPED_TRACE(margin);
+    const CutList cut = cut_list(design, usual_allowance_m, margin);
+    for (const CutRow& row : {cut.leg_a, cut.leg_b, cut.director}) {
+      EXPECT_DOUBLE_EQ(row.hung_m, row.exact_m * (1 + margin)) << row.name;
+      EXPECT_DOUBLE_EQ(row.cut_m, row.hung_m + 2 * usual_allowance_m) << row.name;
+    }
+    EXPECT_EQ(cut.spacing.hung_m, cut.spacing.exact_m);
+    EXPECT_EQ(cut.spacing.cut_m, cut.spacing.exact_m);
+    // 1.89 % low, as a beam cut 2 % long sweeps: shorten what was hung. The
+    // redesign is of the beam as hung, a design for its frequency over the
+    // margin, cut then with none.
+    const Trim advice = trim(cut, 13.9313, 14.2);
+    EXPECT_DOUBLE_EQ(advice.design_mhz, static_cast<double>(design.frequency) / (1 + margin) * 14.2 / 13.9313);
+    EXPECT_EQ(advice.advice.ends_with(" with no margin."), margin > 0) << advice.advice;
+    EXPECT_DOUBLE_EQ(cut.leg_a.hung_m + advice.leg_cm / 100, cut.leg_a.hung_m * advice.factor);
+    EXPECT_DOUBLE_EQ(cut.director.hung_m + advice.director_cm / 100, cut.director.hung_m * advice.factor);
+  }
+}
+
+TEST(ReadMargin, PerCentFromNoneToFive) {
+  struct Row {
+    const char* typed;
+    double percent;
+  } rows[] = {{"2", 2}, {" 0 ", 0}, {"", 0}, {"5", 5}, {"2.5", 2.5}};
+  for (const Row& row : rows) {
+    const auto read = read_margin(row.typed);
+    ASSERT_TRUE(std::holds_alternative<double>(read)) << row.typed;
+    EXPECT_EQ(std::get<double>(read), row.percent) << row.typed;
+  }
+  struct Refused {
+    const char* typed;
+    const char* reason;
+  } refused[] = {
+      {"5.01", "the margin must be from 0 to 5 %"},  // more than the loops hold
+      {"-1", "the margin must be from 0 to 5 %"},
+      {"two", "the margin \u201ctwo\u201d is not a number of per cent"},
+      {"2 %", "the margin \u201c2 %\u201d is not a number of per cent"},
+  };
+  for (const Refused& row : refused) {
+    const auto read = read_margin(row.typed);
+    ASSERT_TRUE(std::holds_alternative<std::string>(read)) << row.typed;
+    EXPECT_EQ(std::get<std::string>(read), row.reason) << row.typed;
+  }
+}
+
+// The sentence under the cut list: what it is cut from, the margin, and
+// where the first sweep should find the minimum.
+TEST(CutListWords, TheBasisTheMarginAndTheFirstSweep) {
+  struct Row {
+    const char* why;
+    float design;
+    double margin;
+    CutWords words;
+    const char* said;
+  } rows[] = {
+      {"F\u2032 known, 2 % long", 13.7473f, 0.02, {14.2, true, false, 14.2019},
+       "Cut from the design for 13.7473 MHz, which the simulation finds centres the SWR minimum on your 14.2 MHz, every "
+       "wire 2 % long (not the spacing): expect the lowest SWR near 13.9 MHz; then trim."},
+      {"F\u2032 not yet known", 14.2f, 0.02, {14.2, false, true, 14.6676},
+       "The program's printed lengths for 14.2 MHz, until the simulation finds the design that centres the SWR minimum on "
+       "your 14.2 MHz; its lengths follow, every wire 2 % long (not the spacing)."},
+      {"the printed lengths as they are", 14.2f, 0, {14.2, false, false, 14.6676},
+       "Cut from the program's printed lengths for 14.2 MHz: expect the lowest SWR near 14.7 MHz; then trim."},
+      {"no simulation yet", 7.1f, 0.035, {7.1, false, false, 0},
+       "Cut from the program's printed lengths for 7.1 MHz, every wire 3.5 % long (not the spacing)."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(cut_list_words(cut_list(design_for(row.design), usual_allowance_m, row.margin), row.words), row.said);
   }
 }
 

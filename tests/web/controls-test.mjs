@@ -32,9 +32,12 @@ test('the core\'s fields: free space has no height, over ground one height in me
   assert.deepEqual(fields('poor', '10', 'm'), { ground: 'poor', height_m: 10 });
   assert.deepEqual(fields('good', '100', 'ft'), { ground: 'good', height_m: 30.48 });
   assert.deepEqual(fields('average', '0.5', 'wavelengths'), { ground: 'average', height_wavelengths: 0.5 });
-  // At or below the wire's radius the core refuses it, in its words.
-  assert.deepEqual(fields('average', '-1', 'm'), { ground: 'average', height_m: -1 });
-  assert.equal(fields('average', ' high ', 'm').refused, 'The height \u201chigh\u201d is not a number: type one, such as 10.');
+  // At or below the ground the height is refused before any deck, in the unit selected (a
+  // height above the ground but within the wire's radius is the case's to refuse).
+  assert.equal(fields('average', '-1', 'm').refused, 'The height \u201c-1\u201d is not above the ground: type more than 0 metres, such as 10.');
+  assert.equal(fields('average', '0', 'ft').refused, 'The height \u201c0\u201d is not above the ground: type more than 0 feet, such as 33.');
+  assert.equal(fields('average', ' high ', 'm').refused, 'The height \u201chigh\u201d is not a number of metres: type one, such as 10.');
+  assert.equal(fields('average', 'ten', 'ft').refused, 'The height \u201cten\u201d is not a number of feet: type one, such as 33.');
   // The sweep is the core's, by the ground: the request says none.
   assert.deepEqual(requestFor('14.2', fields('free')), { typed: '14.2', ground: 'free', centre: true });
 });

@@ -169,10 +169,11 @@ check(shown[0] === '32.8' && shown[1] === '= 10\u00a0m = 0.474\u00a0\u03bb', `10
 check(inFeet && inMetres && figures.every((name) => inFeet[name] === inMetres[name]), '10 m shown in feet simulates another beam');
 
 // Heights refused: the sentence, no plot.
-for (const [height, unit, sentence] of [['ten', 'm', /^The height \u201cten\u201d is not a number/],
+for (const [height, unit, sentence] of [['ten', 'm', /^The height \u201cten\u201d is not a number of metres/],
   ['0.0005', 'm', /^This design cannot be simulated: too low to model: the wire would touch the ground/],
   ['0.001', 'm', /^This design cannot be simulated: too low to model/],
-  ['-3', 'ft', /^This design cannot be simulated: the height must be a positive number/]]) {
+  ['-3', 'ft', /^The height \u201c-3\u201d is not above the ground: type more than 0 feet, such as 33\.$/],
+  ['0', 'wavelengths', /^The height \u201c0\u201d is not above the ground: type more than 0 wavelengths, such as 0\.5\.$/]]) {
   const result = await simulated('14.2', 'good', height, unit);
   if (!result) continue;
   check(result.state === 'unmodelled' && result.plots.length === 0 && sentence.test(result.text.trim()),

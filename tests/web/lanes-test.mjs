@@ -82,7 +82,7 @@ for (const name of names) {
     await ended(tab, '14.2 in free space', check, (state) => state.simulated === 'done');
 
     // The ground changed, then a reading typed while the design over ground runs.
-    await act(tab, [['set', 'ground', 'average']]);
+    await act(tab, [['set', 'height-unit', 'ft'], ['set', 'height', '33'], ['set', 'ground', 'average']]);
     await act(tab, [['set', 'measured-mhz', '14.1']]);
     let state = await ended(tab, 'a reading typed while the design over average ground runs', check,
       (s) => s.simulated !== 'running' && s.ground === 'ground');

@@ -51,6 +51,21 @@ test('the minimum, the span and the centring in words', () => {
   assert.match(sentences({ ...fixture, span: null }).minimum, /does not fall below 2 within 10 %\.$/);
 });
 
+test('designed for F\u2032, the figures are at the target, the design frequency\'s named after them', () => {
+  const designedOff = { ...fixture, design_mhz: 13.7473, target_mhz: 14.2, figures_mhz: 14.2,
+    design_feed: { r: 30.1, x: -80.2, swr50: 4.1, swr70: 3.9 } };
+  const words = sentences(designedOff);
+  assert.match(words.feed, /^At your 14\.2 MHz the feed impedance is 51\.50 \u2212 j50\.03\u00a0\u03a9: an SWR of 2\.70 against 50/);
+  assert.match(words.feed, / At the design frequency, 13\.7473 MHz: 30\.10 \u2212 j80\.20\u00a0\u03a9, an SWR of 4\.10 against 50\u00a0\u03a9\.$/);
+  const figures = figuresOf(designedOff);
+  assert.deepEqual([figures.figuresMhz, figures.resistance, figures.designSwr, figures.designMhz], [14.2, designedOff.feed.r, 2.7, 13.7473]);
+  assert.match(patternPlot(designedOff), />Azimuth pattern at 0\u00b0 elevation, 14\.2 MHz</);
+  assert.match(swrPlot(designedOff), /2\.70 at the target"/);
+  // A typed design's figures stay at its design frequency, with nothing after them.
+  assert.equal(figuresOf(fixture).figuresMhz, fixture.design_mhz);
+  assert.doesNotMatch(sentences({ ...fixture, figures_mhz: fixture.design_mhz, design_feed: null }).feed, /design frequency/);
+});
+
 test('the pattern goes once round and back to its start, toward the director up', () => {
   const plot = patternPlot(fixture);
   assert.match(plot, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" class="plot pattern" viewBox="0 0 400 320" role="img" aria-label="Azimuth pattern at 0\u00b0 elevation: 5\.10 dBi toward the director, front-to-back 6\.20 dB">/);

@@ -24,6 +24,9 @@ for (const name of names) {
       if (ground !== 'free') {
         await tab.evaluate((chosen) => {
           document.getElementById('simulated').dataset.state = 'stale';
+          // The height named, never the page's default: 10 m.
+          for (const [id, value] of [['height-unit', 'm'], ['height', '10']]) document.getElementById(id).value = value;
+          document.getElementById('height').dispatchEvent(new Event('input', { bubbles: true }));
           const select = document.getElementById('ground');
           select.value = chosen;
           select.dispatchEvent(new Event('input', { bubbles: true }));

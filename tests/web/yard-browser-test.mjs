@@ -45,9 +45,9 @@ const pick = (tab, name, text) => tab.evaluate((fileName, content, size) => {
   input.files = transfer.files;
   input.dispatchEvent(new Event('change', { bubbles: true }));
 }, name, text ?? '', text === null ? 11 * 1024 * 1024 : 0);
-async function until(tab, test, what, check, seconds = 30) {
+async function until(tab, test, what, check, seconds = 30, ...given) {
   for (let i = 0; i < seconds * 10; i++) {
-    const now = await tab.evaluate(test);
+    const now = await tab.evaluate(test, ...given);
     if (now) return now;
     await sleep(100);
   }
@@ -77,6 +77,34 @@ for (const name of names) {
     await tab.press('Enter');
     await until(tab, () => document.getElementById('simulated')?.dataset.state === 'done', 'the simulation of 14.2', check);
     let now = await tab.evaluate(state);
+    // The default cut list: the design the simulation centres on 14.2 (F′),
+    // every wire 2 % long, the spacing as designed; built so and swept on
+    // this test's own deck by native nec2c, its minimum lies 1.5 to 2.5 %
+    // below the target, as the sentence says, and the trim puts it within 0.1 %.
+    const centred = yard.wiresOf(now.simulated.centreMhz);
+    const cutShown = await tab.evaluate(() => ({ ...document.getElementById('cutlist').dataset, words: document.getElementById('cut-words').textContent,
+      basis: document.getElementById('cut-basis').value, margin: document.getElementById('cut-long').value }));
+    check(cutShown.basis === 'target' && cutShown.margin === '2' && cutShown.cutLongPercent === '2' && now.cut[0].lengthM === centred.leg_m.toFixed(4) &&
+      now.cut[0].cutM === (centred.leg_m * 1.02 + 2 * 0.1524).toFixed(4) && now.cut[2].cutM === (centred.director_m * 1.02 + 2 * 0.1524).toFixed(4) &&
+      now.cut[3].cutM === centred.spacing_m.toFixed(4) && /expect the lowest SWR near 13\.9 MHz; then trim\.$/.test(cutShown.words),
+      `the default cut list: ${JSON.stringify(cutShown)}, ${JSON.stringify(now.cut.map((row) => [row.lengthM, row.cutM]))}, F\u2032 ${now.simulated.centreMhz}`);
+    const hungWires = { leg_m: centred.leg_m * 1.02, director_m: centred.director_m * 1.02, spacing_m: centred.spacing_m };
+    await pick(tab, 'as-cut.s1p', touchstone(nativeSweep(hungWires, 14.2), dialect[name]));
+    await until(tab, () => /stays|changes|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? '') ||
+      document.getElementById('measured').dataset.state === 'refused', 'the sweep of the beam as cut, and its trim', check);
+    now = await tab.evaluate(state);
+    const asCut = Number(now.measured.minimumMhz);
+    const trimmedAsCut = nativeMinimum({ leg_m: hungWires.leg_m + Number(now.trim.legCm) / 100,
+      director_m: hungWires.director_m + Number(now.trim.directorCm) / 100, spacing_m: hungWires.spacing_m }, 14.2);
+    check((1 - asCut / 14.2) * 100 >= 1.5 && (1 - asCut / 14.2) * 100 <= 2.5 && now.trimText.includes('shorten each leg'),
+      `the beam as cut: its minimum at ${asCut} MHz, ${((asCut / 14.2 - 1) * 100).toFixed(2)} %: ${now.trimText}`);
+    check(Math.abs(trimmedAsCut / 14.2 - 1) < 0.001, `the beam as cut, trimmed: native nec2c's minimum at ${trimmedAsCut} MHz`);
+    console.log(`yard browser: ${name}: the default cut list (F\u2032 ${now.simulated.centreMhz}, 2 %): swept at ${asCut.toFixed(4)} MHz ` +
+      `(${((asCut / 14.2 - 1) * 100).toFixed(2)} %), trimmed ${trimmedAsCut.toFixed(4)} MHz (${((trimmedAsCut / 14.2 - 1) * 100).toFixed(3)} %) by native nec2c`);
+    // The printed lengths with no margin, as the rest of this test cuts them.
+    await set(tab, 'cut-basis', 'printed', ['change']);
+    await set(tab, 'cut-long', '0', ['input']);
+    now = await tab.evaluate(state);
     check(now.cut.map((row) => row.wire).join() === 'leg-a,leg-b,director,spacing', `the cut list's rows: ${now.cut.map((row) => row.wire)}`);
     const leg = now.cut[0];
     check(leg.lengthM === '5.0228' && leg.cutM === '5.3276' && /16\sft\s5\s3\/4\sin/.test(leg.text) && /5\.023\sm/.test(leg.text),
@@ -93,7 +121,7 @@ for (const name of names) {
     }
 
     await pick(tab, 'short.s1p', touchstone(feedPoints(short), dialect[name]));
-    await until(tab, () => document.getElementById('trim').dataset.spacing === 'stays' || document.getElementById('trim').dataset.spacing === 'changes' ||
+    await until(tab, () => /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? '') ||
       document.getElementById('measured').dataset.state === 'refused', 'the measured sweep and the trim', check);
     now = await tab.evaluate(state);
     const found = Number(now.measured.minimumMhz);
@@ -133,6 +161,32 @@ for (const name of names) {
       check(JSON.stringify([after.simulated, after.trim, after.cut, after.measuredCurve]) === JSON.stringify([now.simulated, now.trim, now.cut, now.measuredCurve]),
         `${what}: refused, but what was shown changed`);
     }
+
+    // A height mistyped refuses the simulation only, in the unit selected:
+    // the cut list, the measured sweep, the trim and the saves stay, and
+    // the height typed again brings the simulation back with the sweep.
+    const heightShown = await tab.evaluate(() => [document.getElementById('height').value, document.getElementById('height-unit').value]);
+    check(heightShown.join(' ') === '33 ft', `the height by default: ${heightShown.join(' ')}`);
+    const yardNow = () => tab.evaluate(() => ({ hidden: document.getElementById('yard').hidden,
+      saves: ['save-nec', 'save-s1p', 'save-csv'].map((id) => document.getElementById(id).disabled) }));
+    const resimulated = async (id, value, what, ending = 'done') => {
+      await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
+      await set(tab, id, value, ['input', 'change']);
+      await until(tab, (end) => document.getElementById('simulated').dataset.state === end &&
+        (end !== 'done' || /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? '')), what, check, 60, ending);
+      return tab.evaluate(state);
+    };
+    const overGround = await resimulated('ground', 'average', 'the design over average ground and its trim');
+    const typo = await resimulated('height', 'ten', 'the height "ten" refused', 'unmodelled');
+    const yardThen = await yardNow();
+    check(typo.simulatedText.includes('\u201cten\u201d is not a number of feet'), `the height "ten": ${typo.simulatedText}`);
+    check(!yardThen.hidden && yardThen.saves.every((disabled) => !disabled) &&
+      JSON.stringify([typo.cut, typo.measured, typo.trimText]) === JSON.stringify([overGround.cut, overGround.measured, overGround.trimText]),
+      `the height "ten" took the yard: ${JSON.stringify([yardThen, typo.measured, typo.trimText])}`);
+    const again = await resimulated('height', '33', 'the height 33 typed again');
+    check(again.measuredCurve && again.measured.minimumMhz === overGround.measured.minimumMhz && again.trim.legCm === overGround.trim.legCm,
+      `the height typed again lost the sweep: ${JSON.stringify([again.measured, again.trim, again.measuredCurve])}`);
+    await resimulated('ground', 'free', 'free space again');
 
     // Version 1.1's .s2p with its noise parameters, a form feed between:
     // read, and the page says what it did not read.
@@ -192,7 +246,7 @@ for (const name of names) {
     }, typed);
     await typeReading('14,9');
     await until(tab, () => document.getElementById('measured').dataset.minimumMhz === '14.9' &&
-      /stays|changes/.test(document.getElementById('trim').dataset.spacing), 'the reading 14,9 and its trim', check);
+      /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing), 'the reading 14,9 and its trim', check);
     now = await tab.evaluate(state);
     const readingWords = await tab.evaluate(() => document.getElementById('measured').textContent);
     check(readingWords === 'Measured: the lowest SWR at 14.9 MHz (14,9 read with its comma as the decimal point).', `the reading 14,9: ${readingWords}`);
@@ -202,6 +256,20 @@ for (const name of names) {
     const refusedWords = await tab.evaluate(() => document.getElementById('measured').textContent);
     check(refusedWords === 'Not read: 17.1 MHz is more than 20 % from the beam\'s 14.2 MHz: not a reading of this beam. The measurement shown before stays.',
       `the reading 17,1: ${refusedWords}`);
+    // A reading within 0.1 % of the target: leave it, nothing simulated.
+    await typeReading('14.21');
+    await until(tab, () => document.getElementById('measured').dataset.minimumMhz === '14.21' &&
+      document.getElementById('trim').dataset.spacing === 'stays', 'the reading 14.21 left as it is', check);
+    now = await tab.evaluate(state);
+    check(/^Your minimum is at 14\.21 MHz, 0\.07 % above 14\.2, within 0\.0142 MHz of it, nearer than a measurement repeats: leave it\.$/.test(now.trimText) &&
+      now.trim.trimmedMhz === undefined, `the reading 14.21: ${now.trimText}`);
+    // A dipole's sweep, its resistance twice the beam's: read, with the warning naming both.
+    await pick(tab, 'dipole.s1p', touchstone(feedPoints(short).map(([mhz, r, x]) => [mhz, 2 * r, x]), dialect[name]));
+    await until(tab, () => document.getElementById('measured').dataset.warning !== undefined ||
+      document.getElementById('measured').dataset.state === 'refused', 'the dipole\'s sweep and its warning', check);
+    const dipole = await tab.evaluate(() => ({ ...document.getElementById('measured').dataset, text: document.getElementById('measured').textContent }));
+    check(dipole.state === 'done' && /^Not like this beam: \d+ \u03a9 at its minimum where the beam has \d+ \u03a9/.test(dipole.warning ?? '') &&
+      dipole.text.endsWith(dipole.warning), `the dipole's sweep: ${JSON.stringify(dipole)}`);
 
     // F′ designed, the target kept.
     await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
@@ -210,18 +278,39 @@ for (const name of names) {
     now = await tab.evaluate(state);
     check(Math.abs(Number(now.simulated.targetMhz) - 14.2) < 1e-5 && Number(now.simulated.designMhz) < 14.2, `F\u2032: target ${now.simulated.targetMhz}, design ${now.simulated.designMhz}`);
     check(Math.abs(Number(now.simulated.minimumMhz) / 14.2 - 1) < 0.001 && now.simulatedText.includes('on your 14.2'), `F\u2032: the minimum at ${now.simulated.minimumMhz}: ${now.simulatedText}`);
+    // The beam is for 14.2: its headline figures and patterns are there, near
+    // its minimum, the design frequency's after them.
+    check(Math.abs(Number(now.simulated.figuresMhz) - 14.2) < 1e-5 && Math.abs(Number(now.simulated.designSwr) - Number(now.simulated.minimumSwr)) < 0.01 &&
+      now.simulatedText.includes('At your 14.2 MHz the feed impedance is') && /At the design frequency, 13\.7\d* MHz: /.test(now.simulatedText) &&
+      await tab.evaluate(() => /Azimuth pattern at 0\u00b0 elevation, 14\.2 MHz/.test(document.querySelector('#simulated svg.pattern').textContent)),
+      `F\u2032: the figures at ${now.simulated.figuresMhz} MHz, SWR ${now.simulated.designSwr}: ${now.simulatedText}`);
     check(/are for 1[34]\.\d+ MHz.*your 14\.2 MHz.*"Design frequency 1[34]\.\d"/.test(now.designedFor ?? ''), `F\u2032: beside the run: ${now.designedFor}`);
+    // Cut from the target, F′ designed is itself the design cut: its own minimum is on the target.
+    await set(tab, 'cut-basis', 'target', ['change']);
+    const designedF = (await tab.evaluate(() => document.getElementById('frequency').value)).trim();
+    const ownCut = await tab.evaluate(() => [document.getElementById('cutlist').dataset.basis, document.querySelector('#cutlist tr[data-wire]').dataset.lengthM]);
+    check(ownCut[0] === 'target' && ownCut[1] === yard.wiresOf(designedF).leg_m.toFixed(4), `F\u2032 ${designedF} cut from the target: ${ownCut}`);
+    await set(tab, 'cut-basis', 'printed', ['change']);
     // Sought against the kept target, F′ stays where it is.
     check(now.targetLine && Math.abs(Number(now.simulated.centreMhz ?? now.simulated.designMhz) / Number(now.simulated.designMhz) - 1) < 0.0005,
       `F\u2032: no target on the plot, or F\u2032 moved to ${now.simulated.centreMhz} (${now.simulatedText})`);
 
+    // Another ground keeps the target: the beam designed for F′ is still for 14.2, and judged there.
+    for (const ground of ['average', 'free']) {
+      await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
+      await set(tab, 'ground', ground, ['input', 'change']);
+      await until(tab, () => /done|unmodelled/.test(document.getElementById('simulated').dataset.state), `F\u2032 over ${ground} ground`, check, 120);
+      const kept = await tab.evaluate(state);
+      check(kept.simulated.state === 'done' && Math.abs(Number(kept.simulated.targetMhz) - 14.2) < 1e-5 && Math.abs(Number(kept.simulated.figuresMhz) - 14.2) < 1e-5,
+        `F\u2032 over ${ground} ground: target ${kept.simulated.targetMhz}, figures at ${kept.simulated.figuresMhz} MHz`);
+    }
     // An SWR meter's lowest reading against the kept target, 14.2: within
     // 20 % read (3 % above, 19 % below, a decimal comma as the point), 21 %
     // above and nonsense refused with the trim shown kept.
     for (const [typed, mhz] of [['14.626', 14.626], ['11.502', 11.502], ['17.182', null], ['14,626', 14.626], ['abc', null]]) {
       const before = await tab.evaluate(state);
       await set(tab, 'measured-mhz', typed, ['input', 'change']);
-      if (mhz !== null) await until(tab, () => /stays|changes/.test(document.getElementById('trim').dataset.spacing ?? ''), `the trim for ${typed} MHz`, check);
+      if (mhz !== null) await until(tab, () => /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? ''), `the trim for ${typed} MHz`, check);
       const after = await tab.evaluate(state);
       const words = await tab.evaluate(() => document.getElementById('measured').textContent);
       if (mhz !== null) {
@@ -237,12 +326,26 @@ for (const name of names) {
     // Another design: what was measured was the beam designed before.
     await pick(tab, 'short.s1p', touchstone(feedPoints(short), dialect[name]));
     await until(tab, () => Number(document.getElementById('measured').dataset.points) > 0 &&
-      /stays|changes/.test(document.getElementById('trim').dataset.spacing ?? ''), 'the measured sweep again', check);
-    await tab.evaluate(() => { document.getElementById('simulated').dataset.state = 'stale'; });
+      /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing ?? ''), 'the measured sweep again', check);
+    // Cut from the target again: until the simulation of 7.1 has found its
+    // F′, the list is of the printed lengths, and says the target's follow.
+    await set(tab, 'cut-basis', 'target', ['change']);
+    await set(tab, 'cut-long', '2', ['input']);
+    await tab.evaluate(() => {
+      document.getElementById('simulated').dataset.state = 'stale';
+      window.cutSeen = [];
+      const list = document.getElementById('cutlist');
+      new MutationObserver(() => window.cutSeen.push([list.dataset.basis, document.getElementById('cut-words').textContent]))
+        .observe(document.getElementById('yard'), { subtree: true, childList: true, attributes: true, characterData: true });
+    });
     await tab.type('#frequency', '7.1');
     await tab.press('Enter');
     await until(tab, () => document.getElementById('simulated').dataset.state === 'done', 'the simulation of 7.1', check);
     now = await tab.evaluate(state);
+    const cutSeen = await tab.evaluate(() => window.cutSeen);
+    check(cutSeen.some(([kind, words]) => kind === 'printed' && /^The program's printed lengths for 7\.1 MHz, until the simulation finds .* its lengths follow/.test(words)) &&
+      cutSeen.at(-1)?.[0] === 'target' && /expect the lowest SWR near 6\.9\d MHz; then trim\.$/.test(cutSeen.at(-1)?.[1]),
+      `7.1's cut list before and after its F\u2032: ${JSON.stringify([cutSeen[0], cutSeen.at(-1)])}`);
     const fieldsLeft = await tab.evaluate(() => ['measured', 'trim', 'measured-mhz'].map((id) => (id === 'measured-mhz' ? document.getElementById(id).value : document.getElementById(id).textContent)));
     check(Math.abs(Number(now.simulated.designMhz) - 7.1) < 1e-5 && !now.measured.state && !now.measured.minimumMhz &&
       ['legCm', 'directorCm', 'spacing', 'trimmedMhz'].every((figure) => !(figure in now.trim)) &&
@@ -287,7 +390,7 @@ if (names.includes('chromium')) {
   const check = (ok, what) => { if (!ok) failures.push(`chromium 360 px: ${what}`); };
   await until(tab, () => document.getElementById('simulated')?.dataset.state === 'done', 'the simulation of 14.2', check);
   await pick(tab, 'short.s1p', touchstone(feedPoints(short)));
-  await until(tab, () => /stays|changes/.test(document.getElementById('trim').dataset.spacing), 'the trim', check);
+  await until(tab, () => /stays|widen|narrow/.test(document.getElementById('trim').dataset.spacing), 'the trim', check);
   check(await tab.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), 'the page scrolls sideways');
   await tab.screenshot(join(shots, 'yard-360x740.png'));
   await tab.close();
@@ -299,18 +402,30 @@ function impedances(output) {
     .map((row) => ({ r: Number(row[2]), x: Number(row[3]) }));
 }
 function impedanceAt(output, index) { return impedances(output)[index] ?? null; }
+// The deck of this test's own for `wires` in free space, 2 mm copper, swept
+// ±10 % of `mhz` in steps of 0.1 %, run by native nec2c: its first frequency,
+// its step, and the impedance at each.
+function nativeRun({ leg_m, director_m, spacing_m }, mhz) {
+  const directorSegments = 2 * Math.round((51 * director_m / (2 * leg_m) - 1) / 2) + 1;
+  const [first, step] = [mhz * 0.9, mhz * 0.001];
+  writeFileSync(join(work, 'own.nec'), ['CM beam', 'CE', `GW 1 51 0 ${-leg_m} 0 0 ${leg_m} 0 0.001`,
+    `GW 2 ${directorSegments} ${spacing_m} ${-director_m / 2} 0 ${spacing_m} ${director_m / 2} 0 0.001`, 'GE 0',
+    'LD 5 0 0 0 5.8e7', 'EX 0 1 26 0 1 0', `FR 0 201 0 0 ${first} ${step}`, 'XQ', 'EN', ''].join('\n'));
+  execFileSync('nec2c', [`-i${join(work, 'own.nec')}`, `-o${join(work, 'own.out')}`]);
+  return { first, step, feed: impedances(readFileSync(join(work, 'own.out'), 'latin1')) };
+}
+// Its sweep as points [MHz, R, X], for an analyser's file.
+function nativeSweep(wires, mhz) {
+  const { first, step, feed } = nativeRun(wires, mhz);
+  return feed.map(({ r, x }, i) => [first + step * i, r, x]);
+}
 // The SWR minimum against 50 ohms of `wires` in free space, 2 mm copper, by
 // native nec2c on a deck of this test's own (ground-test.mjs's, swept ±10 %
 // in steps of 0.1 % of `mhz`): the lowest point and the vertex of the
 // parabola through it and its neighbours in |Γ|².
-function nativeMinimum({ leg_m, director_m, spacing_m }, mhz) {
-  const directorSegments = 2 * Math.round((51 * director_m / (2 * leg_m) - 1) / 2) + 1;
-  const [first, step] = [mhz * 0.9, mhz * 0.001];
-  writeFileSync(join(work, 'trimmed.nec'), ['CM trimmed beam', 'CE', `GW 1 51 0 ${-leg_m} 0 0 ${leg_m} 0 0.001`,
-    `GW 2 ${directorSegments} ${spacing_m} ${-director_m / 2} 0 ${spacing_m} ${director_m / 2} 0 0.001`, 'GE 0',
-    'LD 5 0 0 0 5.8e7', 'EX 0 1 26 0 1 0', `FR 0 201 0 0 ${first} ${step}`, 'XQ', 'EN', ''].join('\n'));
-  execFileSync('nec2c', [`-i${join(work, 'trimmed.nec')}`, `-o${join(work, 'trimmed.out')}`]);
-  const reflected = impedances(readFileSync(join(work, 'trimmed.out'), 'latin1')).map(({ r, x }) => ((r - 50) ** 2 + x * x) / ((r + 50) ** 2 + x * x));
+function nativeMinimum(wires, mhz) {
+  const { first, step, feed } = nativeRun(wires, mhz);
+  const reflected = feed.map(({ r, x }) => ((r - 50) ** 2 + x * x) / ((r + 50) ** 2 + x * x));
   const at = reflected.indexOf(Math.min(...reflected));
   const [a, b, c] = reflected.slice(at - 1, at + 2);
   return first + step * (at + (a - c) / (2 * (a - 2 * b + c)));

@@ -38,6 +38,29 @@ for (const [typed, undrawn] of [['14.2', null], ['-14.2', 'Negative lengths cann
   ['100000', 'The lengths are too small to draw:'], ['3e-36', 'The lengths are too large to draw:']])
   assert.equal(ask(exports, 'design', { typed }).undrawn, undrawn, typed);
 assert.equal(ask(exports, 'cut_list', { typed: '0', allowance_m: 0.1524 }).state, 'refused');
+// Cut from F′ once its text is known, every wire 2 % long on top of the
+// allowances, the spacing as designed; before it, the printed lengths.
+const fromTarget = { typed: '14.2', allowance_m: 0.1524, basis: 'target', margin_text: '2', target_mhz: 14.2 };
+const waiting = ask(exports, 'cut_list', fromTarget);
+assert.equal(waiting.basis, 'printed');
+assert.deepEqual(waiting.rows.map((row) => row.length_m), ask(exports, 'cut_list', { typed: '14.2' }).rows.map((row) => row.length_m));
+assert.match(waiting.words, /until the simulation finds the design that centres the SWR minimum on your 14\.2 MHz; its lengths follow/);
+const centredCut = ask(exports, 'cut_list', { ...fromTarget, target_text: '13.7473', basis_minimum_mhz: 14.2019 });
+const centredRows = ask(exports, 'cut_list', { typed: '13.7473' }).rows;
+assert.equal(centredCut.basis, 'target');
+assert.equal(centredCut.margin_percent, 2);
+centredCut.rows.forEach((row, i) => {
+  assert.equal(row.length_m, centredRows[i].length_m, row.wire);
+  assert.equal(row.cut_m, row.wire === 'spacing' ? row.length_m : row.length_m * 1.02 + 2 * 0.1524, row.wire);
+});
+assert.match(centredCut.words, /expect the lowest SWR near 13\.9 MHz; then trim\.$/);
+// The trim is of the wires as this cut list hung them.
+const asCut = ask(exports, 'trim', { ...fromTarget, target_text: '13.7473', measured_mhz: 13.9313 });
+assert.ok(Math.abs(asCut.leg_cm - centredCut.rows[0].hung_m * (13.9313 / 14.2 - 1) * 100) < 1e-9, asCut.leg_cm);
+for (const [fields, reason] of [[{ margin_text: '6' }, 'the margin must be from 0 to 5 %'], [{ basis: 'bought' }, 'no basis named bought'],
+  [{ margin_text: 2 }, 'margin_text must be a string']]) {
+  assert.deepEqual(ask(exports, 'cut_list', { ...fromTarget, ...fields }), { state: 'refused', reason }, JSON.stringify(fields));
+}
 
 // Refused by the field's name, not passed over.
 for (const [request, reason] of [[{ typed: '14.2', allowance_in: 6 }, 'no field named allowance_in in the request'],
@@ -59,14 +82,27 @@ assert.ok(trim.redesign_mhz < 14.2);
 assert.ok(Math.abs(trim.wires.spacing_m - 8.2394371 * 0.3048 * 14.25 / 14.3808) < 1e-6, trim.wires.spacing_m);
 assert.ok(Math.abs(trim.wires.leg_m - (5.02276086 * 14.25 / 14.3808 + trim.leg_cm / 100)) < 1e-6, trim.wires.leg_m);
 assert.equal(ask(exports, 'trim', trimming).wires, null, 'no beam as built before the cut list is simulated');
+// Lengthened, and still above: the spacing left as built is why, and widens by its share.
 const verdict = ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.25 });
-assert.equal(verdict.stays, false);
-assert.ok(verdict.words.startsWith(`${trim.advice} Trimmed so, with the spacing as it is, the simulation puts the minimum at 14.2500 MHz, 0.35 % above 14.2: change the spacing by`), verdict.words);
-assert.equal(ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.21 }).stays, true);
+assert.equal(verdict.spacing, 'widen');
+assert.ok(Math.abs(verdict.spacing_cm - trim.spacing_cm) < 1e-9, verdict.spacing_cm);
+assert.ok(verdict.words.startsWith(`${trim.advice} Trimmed so, with the spacing as it is, the simulation puts the minimum at 14.2500 MHz, 0.35 % above 14.2: widen the spacing by`), verdict.words);
+assert.equal(ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.21 }).spacing, 'stays');
+// A sweep's step coarser than 0.1 % is the tolerance: within it the spacing stays, and a minimum so near is left.
+assert.equal(ask(exports, 'spacing', { ...trimming, trimmed_mhz: 14.25, sweep_step_mhz: 0.071 }).spacing, 'stays');
+const near = ask(exports, 'trim', { ...trimming, measured_mhz: 14.2067, sweep_step_mhz: 0.0142 });
+assert.equal(near.leave, true);
+assert.match(near.advice, /: leave it\.$/);
+assert.equal(ask(exports, 'trim', { ...trimming, sweep_step_mhz: 0 }).reason, 'sweep_step_mhz must be more than 0');
+// A dipole's sweep against the beam's minimum: read, with the warning naming both.
+assert.match(ask(exports, 'unlike', { measured_r: 70, measured_swr: 1.4, simulated_r: 36, simulated_swr: 1.07 }).warning,
+  /^Not like this beam: 70 \u03a9 at its minimum where the beam has 36 \u03a9/);
+assert.equal(ask(exports, 'unlike', { measured_r: 38, measured_swr: 1.1, simulated_r: 36, simulated_swr: 1.07 }).warning, null);
 // The trim and the word on its spacing refuse alike what is no trim, in the same words.
 for (const [request, reason] of [[{ ...trimming, typed: 'fourteen' }, 'no design to trim'],
   [{ ...trimming, measured_mhz: 0 }, 'the measured and the wanted frequency must be more than 0 MHz'],
-  [{ ...trimming, target_mhz: -14.2 }, 'the measured and the wanted frequency must be more than 0 MHz']]) {
+  [{ ...trimming, target_mhz: -14.2 }, 'the measured and the wanted frequency must be more than 0 MHz'],
+  [{ ...trimming, margin_text: '9' }, 'the margin must be from 0 to 5 %']]) {
   for (const name of ['trim', 'spacing']) {
     assert.deepEqual(ask(exports, name, { ...request, trimmed_mhz: 14.25 }), { state: 'refused', reason }, `${name} ${JSON.stringify(request)}`);
   }

@@ -69,14 +69,14 @@ for (const [typed, scale] of built) {
   check(Math.abs(checked.minimum?.mhz / lands - 1) < 0.0003, `${typed} ×${scale}: the core's trimmed beam at ${checked.minimum?.mhz} MHz, this test's at ${lands}`);
   const verdict = checked.state === 'done' ? yard.ask('spacing', { ...asked, trimmed_mhz: checked.minimum.mhz }) : { state: checked.reason };
   const off = (checked.minimum?.mhz / target - 1) * 100;
-  check(verdict.state === 'done' && Math.abs(verdict.off_percent - off) < 1e-9 && verdict.stays === Math.abs(off) < 0.1 &&
+  check(verdict.state === 'done' && Math.abs(verdict.off_percent - off) < 1e-9 && (verdict.spacing === 'stays') === (Math.abs(off) <= 0.1 || (off > 0) !== (measured > target)) &&
     verdict.words.startsWith(`${model.advice} Trimmed so, with the spacing as it is, the simulation puts the minimum at ${checked.minimum?.mhz.toFixed(4)} MHz`),
     `${typed} ×${scale}: the spacing's word ${verdict.state}: ${verdict.words}`);
   console.log(`${typed.padEnd(6)} ×${scale.toFixed(2)}  ${truth.toFixed(4).padStart(9)}  ${measured.toFixed(4)} (${(worst * 100).toFixed(3)} %)` +
     `            ${trim.leg_cm.toFixed(2).padStart(6)} / ${expected.leg.toFixed(2).padStart(6)}          ` +
     `${trim.director_cm.toFixed(2).padStart(6)} / ${expected.director.toFixed(2).padStart(6)}          ` +
     `${lands.toFixed(4)} (${((lands / target - 1) * 100).toFixed(3)} %)   the core's check ${checked.minimum?.mhz.toFixed(4)}: ` +
-    `spacing ${verdict.stays ? 'stays' : 'changes'}`);
+    `spacing ${verdict.spacing} ${verdict.spacing === 'stays' ? '' : `by ${verdict.spacing_cm?.toFixed(1)} cm`}`);
 }
 
 // Refused, each with its reason: what the page shows in words.
