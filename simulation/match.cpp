@@ -92,17 +92,18 @@ std::vector<Network> networks_for(Impedance feed, double mhz) {
   return networks;
 }
 
+double hairpin_miss(Impedance feed) {
+  const double r = feed.resistance, x = feed.reactance;
+  return 50 * r / (r * r + x * x) - 1;
+}
+
 std::string hairpin_reason(Impedance feed, double mhz) {
   const char* sign = feed.reactance < 0 ? "\u2212" : "+";
   return std::string("a hairpin, a coil across the feed alone, reaches 50\u00a0\u03a9 only from a resistance R below 50\u00a0\u03a9 "
                      "with the reactance \u2212\u221a(R (50 \u2212 R)); ") +
-         format("this beam's feed is %.1f %s j%.1f\u00a0\u03a9 at %.3f MHz, ", feed.resistance, sign, std::abs(feed.reactance), mhz) +
-         "so its driven element would be shortened and simulated again, which the page does not do";
-}
-
-double hairpin_miss(Impedance feed) {
-  const double r = feed.resistance, x = feed.reactance;
-  return 50 * r / (r * r + x * x) - 1;
+         format("this beam's feed is %.1f %s j%.1f\u00a0\u03a9 at %.3f MHz, its conductance %.2f times the 1/50 S it needs, ",
+                feed.resistance, sign, std::abs(feed.reactance), mhz, hairpin_miss(feed) + 1) +
+         "and the page does not re-cut its driven element to reach it";
 }
 
 std::optional<Network> hairpin_for(Impedance feed, double mhz) {

@@ -52,7 +52,7 @@ std::vector<Network> networks_for(Impedance feed, double mhz);
 
 // Why a hairpin does not apply to a feed of `feed`: it is a coil across the
 // feed, which reaches 50 Ω only from a resistance below 50 Ω with the
-// reactance −√(R (50 − R)), a shortened driven element to be simulated again.
+// reactance −√(R (50 − R)), said with how far off its conductance is.
 std::string hairpin_reason(Impedance feed, double mhz);
 
 // The hairpin for a feed of `feed` at `mhz`: a coil across the feed that
