@@ -59,3 +59,19 @@ EOF
   done
   kill $(cat "$BATS_TEST_TMPDIR/servers")
 }
+
+@test "wine-run.sh starts every wine program without address randomisation, so that no heap lands on wine's own pages" {
+  setup_wine
+  export WINEPREFIX=$BATS_TEST_TMPDIR/prefix calls=$BATS_TEST_TMPDIR/calls
+  # Each program says whether the kernel randomises its addresses
+  # (ADDR_NO_RANDOMIZE, 0x0040000, in its personality).
+  fake wine64 '[ "$*" != "wineboot --init" ] || { mkdir -p "$WINEPREFIX"; touch "$WINEPREFIX/system.reg"; }
+echo "$*: $(( 0x$(cat /proc/$$/personality) & 0x0040000 ? 1 : 0 ))" >>"$calls"'
+  "$runner" program.exe 14.2
+  cat "$calls"
+  diff "$calls" - <<EOF2
+wineboot --init: 1
+cmd /c exit: 1
+program.exe 14.2: 1
+EOF2
+}
