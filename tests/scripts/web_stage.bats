@@ -112,6 +112,18 @@ EOF
   done
 }
 
+@test "a step run beside the others fails the web stage with its output, after the others, before the browsers" {
+  setup_web
+  fake npm 'echo "npm ERR! network unreachable"; exit 1'
+  CI=true run bash "$tree/scripts/stages/90-web.sh"
+  echo "$output"
+  [ "$status" -eq 1 ]
+  [[ $output == *"npm ERR! network unreachable"* ]]
+  [[ $output == *"web: FAILED: npm ci in build/web-node; "* ]]
+  [[ $output == *"engine-differential.sh ran"* ]]
+  [[ $output != *"--- browser"* ]]
+}
+
 @test "a failing build or web workflow fails the web stage, with the workflow's log" {
   for step in "--preset release" "--build --preset release" "--workflow --preset web"; do
     setup_web
