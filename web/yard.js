@@ -227,7 +227,7 @@ export function yardPanel(section, program, panel, sweeps) {
   function readReading() {
     fileRead = anew(fileRead, 'a reading was typed');
     if (!shown) return refuse('design a beam first');
-    const read = ask(yard, 'reading', { typed: reading.value, target_mhz: shown.result.target_mhz });
+    const read = panel.referred(ask(yard, 'reading', { typed: reading.value, target_mhz: shown.result.target_mhz }));
     if (read.state !== 'done') return refuse(read.reason);
     accept({ mhz: read.mhz }, [], null, read.words);
   }

@@ -224,3 +224,16 @@ assert.equal(long.points.at(-1)[0], 14.4999);
 assert.ok(Math.abs(long.minimum.mhz - 14.26) < 1e-3, long.minimum.mhz);
 assert.equal(readMeasured(core, 'MHz,SWR\n14,1.5\n', 14.2).state, 'refused');
 console.log('exports: a long sweep read in the reader worker\'s way');
+
+// A sweep of the SWR alone taken at the rig, and a reading typed there, as
+// the page hands them on: referred by the line's loss alone, each
+// frequency kept (tests/simulation/shack_test.cpp).
+const rg58 = { line: 'rg58', length: '30', unit: 'm', target_mhz: 14.2 };
+const alone = ask(exports, 'refer', { points: [[14, 2], [14.2, 1.5], [14.4, 1.8]], ...rg58 });
+assert.equal(alone.referred, 'loss', JSON.stringify(alone));
+assert.deepEqual(alone.points.map(([mhz, r, x]) => [mhz, r, x]), [[14, null, null], [14.2, null, null], [14.4, null, null]]);
+assert.ok(alone.points.every(([, , , swr], at) => swr > alone.at_rig[at][1]), JSON.stringify(alone.points));
+assert.ok(alone.words.startsWith('Referred to the feed by the loss alone of 30 m of RG-58'), alone.words);
+const typed = ask(exports, 'refer', { reading_mhz: 14.1, ...rg58 });
+assert.equal(typed.mhz, 14.1);
+assert.ok(typed.words.endsWith('so it stays at 14.1 MHz.'), typed.words);
