@@ -8,6 +8,23 @@ job_count() { nproc 2>/dev/null || echo 2; }
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(job_count)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(job_count)}
 
+# Builds that each keep a core idle in their configure step and their link
+# run side by side: start_job runs a command in the background, at most
+# $(job_count) at a time; wait_jobs waits for every one started and fails
+# when any failed, once all have ended.
+background_jobs=()
+start_job() {
+  while [ "$(jobs -rp | wc -l)" -ge "$(job_count)" ]; do wait -n || true; done
+  "$@" &
+  background_jobs+=($!)
+}
+wait_jobs() {
+  local job failed=0
+  for job in "${background_jobs[@]}"; do wait "$job" || failed=1; done
+  background_jobs=()
+  return "$failed"
+}
+
 # The name of a script (this one unless a path is given) as its messages
 # begin with it: without its folder, number and suffix (scripts/stages/
 # 60-platforms.sh is "platforms").

@@ -171,14 +171,23 @@ sums() {
   (cd dist && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort | xargs sha256sum >SHA256SUMS)
 }
 
+# One artifact's build and packing, with a log of its own for its steps.
+artifact() {  # function, its arguments...
+  local step_log=$stage/$1-${2:-}.log
+  "$@"
+}
+
 arguments=("$@")
+# The packages carry the page: it comes first, then every other artifact,
+# side by side.
 web_page
 for platform in "${linux_platforms[@]}"; do
   read -r arch machine c_library _ <<<"$platform"
-  deb "$arch"
-  tarball "$machine" "$c_library"
+  start_job artifact deb "$arch"
+  start_job artifact tarball "$machine" "$c_library"
 done
-windows_zip
+start_job artifact windows_zip
+wait_jobs || fail "an artifact could not be made (its log above)"
 sums
 rm -rf "$stage"
 echo "release: quentravolis $version, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH ($(date -d "@$SOURCE_DATE_EPOCH" -u '+%Y-%m-%d %H:%M:%S UTC'))"

@@ -92,12 +92,33 @@ std::vector<Network> networks_for(Impedance feed, double mhz) {
   return networks;
 }
 
+double hairpin_miss(Impedance feed) {
+  const double r = feed.resistance, x = feed.reactance;
+  return 50 * r / (r * r + x * x) - 1;
+}
+
 std::string hairpin_reason(Impedance feed, double mhz) {
   const char* sign = feed.reactance < 0 ? "\u2212" : "+";
   return std::string("a hairpin, a coil across the feed alone, reaches 50\u00a0\u03a9 only from a resistance R below 50\u00a0\u03a9 "
                      "with the reactance \u2212\u221a(R (50 \u2212 R)); ") +
-         format("this beam's feed is %.1f %s j%.1f\u00a0\u03a9 at %.3f MHz, ", feed.resistance, sign, std::abs(feed.reactance), mhz) +
-         "so its driven element would be shortened and simulated again, which the page does not do";
+         format("this beam's feed is %.1f %s j%.1f\u00a0\u03a9 at %.3f MHz, its conductance %.2f times the 1/50 S it needs, ",
+                feed.resistance, sign, std::abs(feed.reactance), mhz, hairpin_miss(feed) + 1) +
+         "and the page does not re-cut its driven element to reach it";
+}
+
+std::optional<Network> hairpin_for(Impedance feed, double mhz) {
+  const double r = feed.resistance, x = feed.reactance;
+  if (!(x < 0 && r > 0 && std::abs(hairpin_miss(feed)) < 0.01)) return std::nullopt;
+  // The coil's susceptance −1/(ωL) cancels the feed's, −X / (R² + X²).
+  const double omega = 2 * std::numbers::pi * mhz * 1e6;
+  const double henries = (r * r + x * x) / (omega * -x);
+  return Network{NetworkKind::hairpin, {Part{Part::Kind::coil, true, henries}}, std::sqrt(std::max(0.0, 50 / r - 1))};
+}
+
+std::optional<double> hairpin_next_scale(double scale_a, Impedance feed_a, double scale_b, Impedance feed_b) {
+  const double miss_a = hairpin_miss(feed_a), miss_b = hairpin_miss(feed_b);
+  if (!(std::abs(miss_b - miss_a) > 1e-12) || scale_a == scale_b) return std::nullopt;
+  return scale_b - miss_b * (scale_b - scale_a) / (miss_b - miss_a);
 }
 
 Impedance feed_at(std::span<const FeedSample> sweep, double mhz) {

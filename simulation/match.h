@@ -47,13 +47,29 @@ Impedance through_network(const Network& network, double mhz, Impedance feed, do
 // The networks for a feed of `feed` at `mhz`: the series part that cancels
 // its reactance (a coil or a capacitor, as the reactance's sign asks; none
 // when there is no reactance to cancel), and the two L-networks that bring
-// it to 50 Ω exactly. A hairpin is not among them: see hairpin_reason.
+// it to 50 Ω exactly. A hairpin is not among them: see hairpin_for.
 std::vector<Network> networks_for(Impedance feed, double mhz);
 
 // Why a hairpin does not apply to a feed of `feed`: it is a coil across the
 // feed, which reaches 50 Ω only from a resistance below 50 Ω with the
-// reactance −√(R (50 − R)), a shortened driven element to be simulated again.
+// reactance −√(R (50 − R)), said with how far off its conductance is.
 std::string hairpin_reason(Impedance feed, double mhz);
+
+// The hairpin for a feed of `feed` at `mhz`: a coil across the feed that
+// cancels its susceptance, none unless its conductance is within 1 % of
+// 1/50 S with a capacitive reactance, that is, R below 50 Ω and the
+// reactance −√(R (50 − R)), where the coil leaves 50 Ω.
+std::optional<Network> hairpin_for(Impedance feed, double mhz);
+
+// How far the feed of `feed` is from the hairpin's circle: 50 G − 1, where
+// G is its conductance, 0 on the circle and rising toward it as a driven
+// element too long for it is shortened.
+double hairpin_miss(Impedance feed);
+
+// The driven element's next scale toward the hairpin's circle from two
+// scales simulated (their feeds at the target), by the secant; none when
+// the two give the same miss (the length does not move the feed there).
+std::optional<double> hairpin_next_scale(double scale_a, Impedance feed_a, double scale_b, Impedance feed_b);
 
 // One point of a sweep's feed.
 struct FeedSample {

@@ -156,7 +156,10 @@ void write_match(JsonWriter& json, const Points& sweep, double target_mhz) {
   json.key("match").object().field("mhz", target_mhz);
   json.key("feed").object().field("r", feed.resistance).field("x", feed.reactance).end_object();
   json.key("rows").list();
-  for (const Network& network : networks_for(feed, target_mhz)) {
+  std::vector<Network> networks = networks_for(feed, target_mhz);
+  const std::optional<Network> hairpin = hairpin_for(feed, target_mhz);
+  if (hairpin) networks.push_back(*hairpin);
+  for (const Network& network : networks) {
     const Matched one = matched(network, sweep, target_mhz, feed);
     json.object().key("kind").text(name_of(network.kind)).key("parts").text(parts_words(network));
     for (const Part& part : network.parts) {
@@ -175,7 +178,8 @@ void write_match(JsonWriter& json, const Points& sweep, double target_mhz) {
     for (const SwrPoint& point : one.sweep) json.row({point.mhz, point.swr});
     json.end_list().end_object();
   }
-  json.end_list().key("hairpin").text(hairpin_reason(feed, target_mhz)).end_object();
+  // The hairpin's row, or why there is none.
+  json.end_list().key("hairpin").text(hairpin ? "" : hairpin_reason(feed, target_mhz)).end_object();
 }
 
 // A measured sweep taken at the rig end, referred to the feed; none when
@@ -189,6 +193,62 @@ std::variant<Points, std::string> referred_to_feed(const Points& measured, const
                     "referred to the antenna through it",
                     two_way, frequency_words(point.mhz).c_str());
     feed.push_back({point.mhz, antenna_end(line, point.mhz, point.feed)});
+  }
+  return feed;
+}
+
+// An SWR-only sweep taken at the rig: [[MHz, SWR], ...] in rising
+// frequency, each SWR finite and 1 or more, or why not.
+std::variant<std::vector<SwrPoint>, std::string> read_swr_points(const JsonValue& list) {
+  std::vector<SwrPoint> points;
+  if (list.items.size() > most_points) return format("points has more than %zu points", most_points);
+  for (const JsonValue& item : list.items) {
+    const bool numbers = item.kind == JsonValue::Kind::list && item.items.size() == 2 &&
+                         item.items[0].kind == JsonValue::Kind::number && item.items[1].kind == JsonValue::Kind::number &&
+                         std::isfinite(item.items[0].number) && std::isfinite(item.items[1].number);
+    if (!numbers) return std::string("points of the SWR alone must each hold two numbers: MHz and the SWR");
+    const double mhz = item.items[0].number, ratio = item.items[1].number;
+    if (!(mhz > 0) || (!points.empty() && !(mhz > points.back().mhz)))
+      return std::string("points must rise in frequency from above 0 MHz");
+    if (!(ratio >= 1)) return format("an SWR of %s at %s MHz is below 1: no SWR is", three_digits(ratio).c_str(), frequency_words(mhz).c_str());
+    points.push_back({mhz, ratio});
+  }
+  if (points.empty()) return std::string("points has no points");
+  return points;
+}
+
+// Why a reading without phase cannot be referred back through the line at
+// `mhz`, none when it can: the loss alone says what the antenna sees only
+// on a line matched to the rig's 50 ohms, and only as far as the line lets
+// a reflection back.
+std::optional<std::string> loss_alone_refusal(const ChosenLine& chosen, double mhz) {
+  const Line& line = chosen.line;
+  if (line.type.z0_ohms != 50)
+    return format("an SWR without phase is referred back by the loss alone only through a 50\u00a0\u03a9 line; through %s "
+                  "of %s\u00a0\u03a9 its phase is needed: load a sweep with it",
+                  chosen.label.c_str(), three_digits(line.type.z0_ohms).c_str());
+  const double two_way = two_way_loss_db(line, mhz);
+  if (two_way > most_two_way_db)
+    return format("the line loses %.1f dB there and back at %s MHz, more than 10 dB: a reading at the rig cannot be "
+                  "referred to the antenna through it",
+                  two_way, frequency_words(mhz).c_str());
+  return std::nullopt;
+}
+
+// An SWR-only sweep at the rig referred to the feed by the line's loss: on
+// a line matched to the reference, loss only scales |Γ|, so each point
+// keeps its frequency; its impedance stays unknown (NaN).
+std::variant<std::vector<MeasuredPoint>, std::string> swr_referred_to_feed(const std::vector<SwrPoint>& at_rig,
+                                                                          const ChosenLine& chosen) {
+  std::vector<MeasuredPoint> feed;
+  for (const SwrPoint& point : at_rig) {
+    if (const auto why = loss_alone_refusal(chosen, point.mhz)) return *why;
+    const auto at_antenna = swr_at_antenna(point.swr, two_way_loss_db(chosen.line, point.mhz));
+    if (!at_antenna)
+      return format("an SWR of %.2f at the rig at %s MHz is more than %s lets back from any antenna: check the line and "
+                    "its length",
+                    point.swr, frequency_words(point.mhz).c_str(), chosen.label.c_str());
+    feed.push_back({point.mhz, std::nan(""), std::nan(""), *at_antenna});
   }
   return feed;
 }
@@ -286,18 +346,74 @@ std::string deck_answer(std::string_view request) {
   return json.end_object().written();
 }
 
+namespace {
+
+// A typed reading's frequency at the rig, referred by the line's loss: it
+// does not move, and the page says so.
+std::string reading_referred(const ChosenLine& chosen, double mhz) {
+  if (!(mhz > 0 && std::isfinite(mhz))) return refusal("the reading's frequency must be more than 0 MHz");
+  if (const auto why = loss_alone_refusal(chosen, mhz)) return refusal(*why);
+  JsonWriter json;
+  json.object().key("state").text("done").key("referred").text("loss").field("mhz", mhz);
+  json.field("two_way_db", two_way_loss_db(chosen.line, mhz));
+  json.key("words").text(format("Taken at the rig through %s m of %s, referred to the feed by the line's loss alone (%.2f dB there "
+                                "and back): the loss lowers every SWR the rig reads but does not move the lowest, so it stays "
+                                "at %s MHz.",
+                                three_digits(chosen.line.length_m).c_str(), chosen.label.c_str(),
+                                two_way_loss_db(chosen.line, mhz), frequency_words(mhz).c_str()));
+  return json.end_object().written();
+}
+
+// An SWR-only sweep at the rig, referred by the loss before its minimum and
+// span are found: the measured export's shape, points with null R and X.
+std::string swr_sweep_referred(const JsonValue& list, const ChosenLine& chosen, double target_mhz) {
+  const auto read = read_swr_points(list);
+  if (const auto* why = std::get_if<std::string>(&read)) return refusal(*why);
+  const auto& at_rig = std::get<std::vector<SwrPoint>>(read);
+  const auto referred = swr_referred_to_feed(at_rig, chosen);
+  if (const auto* why = std::get_if<std::string>(&referred)) return refusal(*why);
+  std::vector<MeasuredPoint> feed = std::get<std::vector<MeasuredPoint>>(referred);
+  for (MeasuredPoint& point : feed) point.mhz_rounding = 0.5e-6;
+  const auto minimum = measured_minimum(feed, target_mhz);
+  if (const auto* why = std::get_if<std::string>(&minimum)) return refusal(*why);
+  const Minimum& least = std::get<Minimum>(minimum);
+  const auto span = measured_span(feed, least.lowest);
+  JsonWriter json;
+  json.object().key("state").text("done").key("referred").text("loss");
+  json.key("minimum").object().field("mhz", least.mhz).field("swr", least.swr).end_object();
+  if (span) {
+    json.key("span").object().field("low", span->low.mhz).field("high", span->high.mhz);
+    json.key("low_open").boolean(span->low.beyond_sweep).key("high_open").boolean(span->high.beyond_sweep);
+    json.end_object();
+  }
+  json.key("words").text("Referred to the feed by the loss alone of " + three_digits(chosen.line.length_m) + " m of " +
+                         chosen.label + " (an SWR without phase: each reading keeps its frequency): " +
+                         measured_words(least, span, feed.size(), ""));
+  json.field("count", static_cast<double>(feed.size())).key("points").list();
+  for (const MeasuredPoint& point : feed) json.row({point.mhz, point.r, point.x, point.swr50});
+  json.end_list().key("at_rig").list();
+  for (const SwrPoint& point : at_rig) json.row({point.mhz, point.swr});
+  return json.end_list().end_object().written();
+}
+
+}  // namespace
+
 std::string refer_answer(std::string_view request) {
   const auto read = read_json(request);
   if (const auto* why = std::get_if<std::string>(&read)) return refusal(*why);
   Fields fields(std::get<JsonValue>(read));
   const JsonValue* list = fields.list("points");
   const double target_mhz = fields.number("target_mhz").value_or(0);
+  const auto reading_mhz = fields.number("reading_mhz");
   const auto line_read = read_line(fields);
   if (const auto why = fields.fault()) return refusal(*why);
   if (const auto* why = std::get_if<std::string>(&line_read)) return refusal(*why);
   const auto& line = std::get<std::optional<ChosenLine>>(line_read);
   if (!line) return refusal("a sweep taken at the rig is referred to the antenna through a feed line: choose one");
+  if (reading_mhz) return reading_referred(*line, *reading_mhz);
   if (!list) return refusal("no sweep to refer to the feed");
+  if (!list->items.empty() && list->items[0].kind == JsonValue::Kind::list && list->items[0].items.size() == 2)
+    return swr_sweep_referred(*list, *line, target_mhz);
   const auto points_read = read_points(*list, "points");
   if (const auto* why = std::get_if<std::string>(&points_read)) return refusal(*why);
   const Points& at_rig = std::get<Points>(points_read);

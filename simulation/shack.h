@@ -31,7 +31,10 @@ std::string deck_answer(std::string_view request);
 // the line chosen, referred to the feed before its minimum and its span are
 // found, for a beam wanted at "target_mhz": the shape the module's measured
 // export answers, with "referred" and "at_rig" ([[MHz, SWR], ...], the sweep
-// as taken); refused beyond 10 dB there and back.
+// as taken); refused beyond 10 dB there and back. A sweep of the SWR alone
+// ("points" [[MHz, SWR], ...]) or a typed reading ("reading_mhz") has no
+// phase: it is referred by the line's loss alone, each frequency kept, and
+// says so ("referred":"loss"; a 50-ohm line only).
 std::string refer_answer(std::string_view request);
 
 // The lines the page offers, in its order, with their figures:

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "simulation/choices.h"
+#include "simulation/file_text.h"
 #include "simulation/joined.h"
 #include "simulation/printf.h"
 
@@ -30,24 +31,6 @@ struct Options {
   double reference_ohms = 50;
 };
 
-std::string line_said(std::size_t line, const std::string& what) {
-  return joined({"line ", std::to_string(line), ": ", what});
-}
-
-std::string lower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lowered;
-}
-
-// 'word', in quotes; a file may hold a word of megabytes, and a sentence
-// quotes no more of it than its first 40 characters (choices.h).
-std::string quoted(std::string_view word) { return joined({"'", quoted_words(word), "'"}); }
-
-// Form feeds and vertical tabs are white space to the format, as to C.
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
-
 std::vector<std::string_view> fields(std::string_view text) {
   std::vector<std::string_view> found;
   std::size_t at = 0;
@@ -58,78 +41,6 @@ std::vector<std::string_view> fields(std::string_view text) {
     if (at > start) found.push_back(text.substr(start, at - start));
   }
   return found;
-}
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// A decimal number as a file writes one: a sign, digits with at most one
-// point, an exponent. strtod alone would take "inf", "nan" and hexadecimal.
-bool decimal_syntax(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  std::size_t digits = 0;
-  while (at < text.size() && digit(text[at])) ++at, ++digits;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && digit(text[at])) ++at, ++digits;
-  }
-  if (digits == 0) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    std::size_t exponent_digits = 0;
-    while (at < text.size() && digit(text[at])) ++at, ++exponent_digits;
-    if (exponent_digits == 0) return false;
-  }
-  return at == text.size();
-}
-
-std::optional<double> number(std::string_view text) {
-  if (!decimal_syntax(text)) return std::nullopt;
-  const std::string terminated(text);
-  const double value = std::strtod(terminated.c_str(), nullptr);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::string overflows(std::string_view word, std::string_view unit = "") {
-  return joined({quoted(word), unit, " overflows: no measurement is so large"});
-}
-
-// A word of the file's data as a number, or why it is none.
-std::variant<double, std::string> number_on(std::string_view word, std::size_t line) {
-  if (!decimal_syntax(word)) return line_said(line, joined({quoted(word), " is not a number"}));
-  const auto value = number(word);
-  if (!value) return line_said(line, overflows(word));
-  return *value;
-}
-
-// Half a unit in the last digit of a number as written: 0.0005 for
-// "14.125", 5e5 for "1.4e7"; a number of the decimal syntax.
-double half_last_digit(std::string_view word) {
-  constexpr int most = 9999;  // past any double's exponent
-  const std::size_t e = std::min(word.find_first_of("eE"), word.size());
-  const std::size_t point = word.substr(0, e).find('.');
-  const std::size_t decimals = point == std::string_view::npos ? 0 : e - point - 1;
-  int exponent = 0;
-  if (e < word.size()) {
-    std::size_t at = e + 1;
-    const bool negative = word[at] == '-';
-    if (word[at] == '+' || word[at] == '-') ++at;
-    for (; at < word.size(); ++at) exponent = std::min(most, exponent * 10 + (word[at] - '0'));
-    if (negative) exponent = -exponent;
-  }
-  return 0.5 * std::pow(10.0, exponent - static_cast<int>(std::min<std::size_t>(decimals, most)));
-}
-
-// Control bytes other than the white space and the line ends of text mean
-// a file that is not text; nothing of it is read then.
-bool binary(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && !blank(c) && c != '\r' && c != '\n') || byte == 0x7f) return true;
-  }
-  return false;
 }
 
 // The option line's fields in any order and any case; the rest of the line
@@ -151,7 +62,7 @@ std::variant<Options, std::string> read_options(std::string_view rest, std::size
     else if (word == "ma") options.format = Format::ma;
     else if (word == "db") options.format = Format::db;
     else if (word == "r") {
-      const auto ohms = at + 1 < words.size() ? number(words[at + 1]) : std::nullopt;
+      const auto ohms = at + 1 < words.size() ? decimal_number(words[at + 1]) : std::nullopt;
       if (!ohms || *ohms <= 0) return line_said(line, "'R' is not followed by a reference resistance in ohms");
       options.reference_ohms = *ohms;
       ++at;
@@ -167,7 +78,7 @@ std::string not_touchstone(std::string_view content, std::size_t line) {
   if (content.find(',') != std::string_view::npos)
     return line_said(line, "values separated by commas: a CSV file, not Touchstone; save the sweep as .s1p");
   for (const auto word : fields(content))
-    if (!number(word))
+    if (!decimal_number(word))
       return line_said(line, joined({"a header of words (", quoted(word),
                                      "), not Touchstone: there is no option line such as '# MHz S RI R 50'"}));
   return line_said(line, "data before any option line such as '# MHz S RI R 50': not a Touchstone file");
@@ -206,22 +117,15 @@ double swr_of(Complex reflection) {
 
 bool finite(Complex value) { return std::isfinite(value.real()) && std::isfinite(value.imag()); }
 
-// The feed from port 1's parameter, with port 2 (in a .s2p) ended in the
-// reference resistance. An impedance parameter is normalised to it, as
-// version 1 writes it; a reflection becomes an impedance and then the
-// reflection on a 50-ohm line. None where the impedance overflows; a
-// reflection of exactly 1 is an open circuit.
-std::optional<MeasuredPoint> feed_of(double mhz, const std::vector<Complex>& values, const Options& options) {
-  const double ohms = options.reference_ohms;
-  if (options.parameter == Parameter::z) {
-    Complex z = values[0];
-    if (values.size() == 4) z -= values[1] * values[2] / (values[3] + 1.0);
-    const Complex impedance = ohms * z;
-    if (!finite(impedance)) return std::nullopt;
-    return MeasuredPoint{mhz, impedance.real(), impedance.imag(),
-                         swr_of((impedance - line_ohms) / (impedance + line_ohms))};
-  }
-  const Complex gamma = values[0];
+// The feed of an impedance in ohms; none where it overflows.
+std::optional<MeasuredPoint> point_of_impedance(double mhz, Complex impedance) {
+  if (!finite(impedance)) return std::nullopt;
+  return MeasuredPoint{mhz, impedance.real(), impedance.imag(), swr_of((impedance - line_ohms) / (impedance + line_ohms))};
+}
+
+// A reflection against `ohms` becomes an impedance and then the reflection
+// on a 50-ohm line; a reflection of exactly 1 is an open circuit.
+std::optional<MeasuredPoint> point_of_reflection(double mhz, Complex gamma, double ohms) {
   const Complex above = ohms * (1.0 + gamma);
   const Complex below = 1.0 - gamma;
   const Complex reflection = (above - line_ohms * below) / (above + line_ohms * below);
@@ -231,10 +135,15 @@ std::optional<MeasuredPoint> feed_of(double mhz, const std::vector<Complex>& val
   return MeasuredPoint{mhz, impedance.real(), impedance.imag(), swr_of(reflection)};
 }
 
-std::string mhz_text(double mhz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g MHz", mhz);
-  return text;
+// The feed from port 1's parameter, with port 2 (in a .s2p) ended in the
+// reference resistance. An impedance parameter is normalised to it, as
+// version 1 writes it. None where the impedance overflows.
+std::optional<MeasuredPoint> feed_of(double mhz, const std::vector<Complex>& values, const Options& options) {
+  const double ohms = options.reference_ohms;
+  if (options.parameter == Parameter::s) return point_of_reflection(mhz, values[0], ohms);
+  Complex z = values[0];
+  if (values.size() == 4) z -= values[1] * values[2] / (values[3] + 1.0);
+  return point_of_impedance(mhz, ohms * z);
 }
 
 // One line of data: a frequency and one pair (.s1p) or four (.s2p).
@@ -262,23 +171,10 @@ std::variant<MeasuredPoint, std::string> read_data(std::string_view content, std
   return *point;
 }
 
-struct Line {
-  std::size_t number;
-  std::string_view content;  // without its comment and its line end
-};
-
-// A line ends at LF, CR LF or a CR alone, as the three systems end them.
-std::vector<Line> lines_of(std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  for (std::size_t number = 1; start <= text.size(); ++number) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view content = text.substr(start, end - start);
-    content = content.substr(0, content.find('!'));
-    lines.push_back({number, content});
-    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
-  }
+// The file's lines, each without its comment.
+std::vector<TextLine> lines_of(std::string_view text) {
+  std::vector<TextLine> lines = text_lines(text);
+  for (TextLine& line : lines) line.content = line.content.substr(0, line.content.find('!'));
   return lines;
 }
 
@@ -315,13 +211,16 @@ constexpr double largest_file_bytes = 10 * 1024 * 1024;
 
 }  // namespace
 
+std::optional<MeasuredPoint> feed_of_impedance(double mhz, double r, double x) {
+  return point_of_impedance(mhz, {r, x});
+}
+
+std::optional<MeasuredPoint> feed_of_reflection(double mhz, std::complex<double> s11, double reference_ohms) {
+  return point_of_reflection(mhz, s11, reference_ohms);
+}
+
 std::optional<std::string> touchstone_size_refusal(std::string_view name, double bytes) {
-  if (!(bytes >= 0) || !std::isfinite(bytes)) return joined({quoted_words(name), " has no size in bytes: not a file"});
-  if (bytes == 0) return "the file is empty";
-  if (bytes <= largest_file_bytes) return std::nullopt;
-  char megabytes[32];
-  std::snprintf(megabytes, sizeof megabytes, "%.1f MB", bytes / (1024 * 1024));
-  return joined({quoted_words(name), " is ", megabytes, ", more than an analyser's sweep: not a Touchstone file"});
+  return file_size_refusal(name, bytes, largest_file_bytes, "a Touchstone file");
 }
 
 std::variant<MeasuredFile, std::string> read_touchstone(std::string_view text) {
@@ -479,6 +378,13 @@ std::string measured_words(const Minimum& minimum, const std::optional<Span>& sp
                               format("%.4f", minimum.mhz), " MHz, from ", std::to_string(count), " points."});
   if (span) words += joined({" It is below 2 from ", format("%.4f", span->low.mhz), " to ", format("%.4f", span->high.mhz), " MHz."});
   if (!ignored.empty()) words += joined({" Ignored: ", ignored, "."});
+  return words;
+}
+
+std::string measured_words(const Minimum& minimum, const std::optional<Span>& span, const MeasuredFile& file) {
+  std::string words = measured_words(minimum, span, file.points.size(), file.ignored);
+  if (!file.impedance) words += " The file gives the SWR alone, without the impedance.";
+  if (!file.read_as.empty()) words += joined({" Read ", file.read_as, "."});
   return words;
 }
 

@@ -4,6 +4,7 @@
 // Text in, values out: whoever holds the file reads and writes it.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -32,10 +33,14 @@ struct MeasuredPoint {
 
 // A file read: its points, and what of it was valid but not read, in words
 // for the page to say ("the noise parameters on lines 74 to 80"); empty when
-// all of it was read.
+// all of it was read. A file of the SWR alone has no impedance: its points'
+// r and x are NaN then, and `read_as` says how its columns were taken
+// where the file does not say it itself.
 struct MeasuredFile {
   std::vector<MeasuredPoint> points;
   std::string ignored;
+  bool impedance = true;
+  std::string read_as;
 };
 
 // Why a file of `bytes` named `name` is not read at all: larger than any
@@ -49,6 +54,11 @@ std::optional<std::string> touchstone_size_refusal(std::string_view name, double
 // three points. Words of the file quoted in a reason are cut to 40
 // characters.
 std::variant<MeasuredFile, std::string> read_touchstone(std::string_view text);
+
+// A point of a file that gives the feed's impedance in ohms, or its S11
+// against `reference_ohms`; none where the impedance overflows.
+std::optional<MeasuredPoint> feed_of_impedance(double mhz, double r, double x);
+std::optional<MeasuredPoint> feed_of_reflection(double mhz, std::complex<double> s11, double reference_ohms);
 
 // The SWR on 50 ohms of each point, as the core's sweep figures take it.
 std::vector<SwrPoint> swr50_sweep(std::span<const MeasuredPoint> sweep);
@@ -75,6 +85,8 @@ std::optional<Span> measured_span(std::span<const MeasuredPoint> sweep, std::siz
 // read when something was.
 std::string measured_words(const Minimum& minimum, const std::optional<Span>& span, std::size_t count,
                            std::string_view ignored);
+// The same of a file read, with what it lacks and how it was taken.
+std::string measured_words(const Minimum& minimum, const std::optional<Span>& span, const MeasuredFile& file);
 
 // A .s1p of the feed: "# MHz S RI R 50", then each point's frequency and
 // its S11 against 50 ohms, from the impedance.

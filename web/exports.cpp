@@ -18,7 +18,7 @@
 //                            basis_minimum_mhz, measured_mhz, target_mhz, carried_factor]}; a cut
 //                            list of {design_mhz, allowance_m} too; the trim with the beam's apparent factor
 //   file_size(bytes)         whether a file of that name and size is to be read
-//   measured(target_mhz)     an analyser's Touchstone file handed in, read, its points
+//   measured(target_mhz)     an analyser's Touchstone or CSV file handed in, read, its points
 //                            thinned for drawing
 //   metres(feet)             one length in metres, as text
 //   grounds()                the grounds offered, each with its constants
@@ -31,6 +31,9 @@
 //                            case's height fields, or why none; in other units
 //   reading()                {typed, target_mhz}: an SWR meter's lowest reading
 //   allowance()              {text, unit[, shown_unit]}: the allowance typed, in metres
+//   page_state()             {from, fields}: a link's or the storage's settings,
+//                            each checked, and a sentence for each left out
+//   kept_sweeps()            {sweeps: [{design, bytes, time_ms}]}: which the storage keeps
 //   spacing()                {typed, allowance_m, measured_mhz, target_mhz,
 //                            trimmed_mhz[, sweep_step_mhz]}: the word on the trimmed beam's spacing
 //   unlike()                 {measured_r, measured_swr, simulated_r, simulated_swr}: the
@@ -55,10 +58,12 @@
 #include "number_text/display.h"
 #include "number_text/metres.h"
 #include "simulation/advice.h"
+#include "simulation/analyser_csv.h"
 #include "simulation/case.h"
 #include "simulation/choices.h"
 #include "simulation/deck_limit.h"
 #include "simulation/json.h"
+#include "simulation/page_state.h"
 #include "simulation/request.h"
 #include "simulation/shack.h"
 #include "simulation/touchstone.h"
@@ -394,17 +399,18 @@ constexpr std::size_t most_drawn = 600;
 // Whether a file named as the text handed in, of `bytes`, is to be read at
 // all: {"state":"done"}, or refused with the reason, before it is read.
 extern "C" __attribute__((export_name("file_size"))) const char* file_size(double bytes) {
-  if (const auto why = simulation::touchstone_size_refusal(handed(), bytes)) return refused(*why);
+  if (const auto why = simulation::analyser_file_size_refusal(handed(), bytes)) return refused(*why);
   simulation::JsonWriter json;
   return answer(json.object().key("state").text("done").end_object().written());
 }
 
-// The Touchstone file handed in, for a beam wanted at `target_mhz`: its
-// points, the minimum, the 2:1 span (there when the minimum is below 2),
-// what of it is not read ("ignored", there when something is), or why it
-// is refused.
+// The analyser's file handed in, Touchstone or CSV, for a beam wanted at
+// `target_mhz`: its points, the minimum, the 2:1 span (there when the
+// minimum is below 2), what of it is not read ("ignored", there when
+// something is), "impedance" false for a file of the SWR alone (its points'
+// R and X null), or why it is refused.
 extern "C" __attribute__((export_name("measured"))) const char* measured(double target_mhz) {
-  const auto read = simulation::read_touchstone(handed());
+  const auto read = simulation::read_analyser_file(handed());
   if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
   const auto& file = std::get<simulation::MeasuredFile>(read);
   const auto& points = file.points;
@@ -425,7 +431,8 @@ extern "C" __attribute__((export_name("measured"))) const char* measured(double 
     json.end_object();
   }
   if (!file.ignored.empty()) json.key("ignored").text(file.ignored);
-  json.key("words").text(simulation::measured_words(least, span, points.size(), file.ignored));
+  json.key("impedance").boolean(file.impedance);
+  json.key("words").text(simulation::measured_words(least, span, file));
   // The points drawn: every so many, the last among them so that the curve
   // ends where the sweep does; a file may hold thousands, a plot shows some
   // 600. The minimum and the span are from all of them.
@@ -614,6 +621,45 @@ extern "C" __attribute__((export_name("allowance"))) const char* allowance() {
   simulation::JsonWriter json;
   json.object().key("state").text("done").field("metres", one.metres).key("shown_text").text(one.shown_text);
   return answer(json.end_object().written());
+}
+
+// The settings a link or the page's storage gives back, each checked by
+// the reader that owns it: {"values":[[key, text], ...],"notes":[...]}, in
+// the order the page sets them; a setting left out has its sentence.
+extern "C" __attribute__((export_name("page_state"))) const char* page_state() {
+  const simulation::PageState state = simulation::read_page_state(handed());
+  simulation::JsonWriter json;
+  json.object().key("values").list();
+  for (const auto& [key, text] : state.values) json.list().text(key).text(text).end_list();
+  json.end_list().key("notes").list();
+  for (const std::string& note : state.notes) json.text(note);
+  return answer(json.end_list().end_object().written());
+}
+
+// Which of the stored sweeps the page's storage keeps: {"kept":[index, ...]},
+// or refused when the request is not a list of them.
+extern "C" __attribute__((export_name("kept_sweeps"))) const char* kept_sweeps() {
+  auto read = simulation::read_json(handed());
+  if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
+  const simulation::JsonValue* list = nullptr;
+  if (const auto* value = std::get_if<simulation::JsonValue>(&read); value && value->kind == simulation::JsonValue::Kind::object) {
+    const auto at = value->members.find("sweeps");
+    if (at != value->members.end() && at->second.kind == simulation::JsonValue::Kind::list) list = &at->second;
+  }
+  if (!list) return refused("sweeps must be a list");
+  std::vector<simulation::StoredSweep> sweeps;
+  for (const simulation::JsonValue& item : list->items) {
+    simulation::Fields sweep(item, "a stored sweep");
+    simulation::StoredSweep stored{sweep.text("design").value_or(""), sweep.number("bytes").value_or(-1),
+                                   sweep.number("time_ms").value_or(std::nan(""))};
+    // One that is not as written is not kept.
+    if (sweep.fault()) stored.bytes = -1;
+    sweeps.push_back(stored);
+  }
+  simulation::JsonWriter json;
+  json.object().key("kept").list();
+  for (const std::size_t at : simulation::sweeps_kept(sweeps)) json.number(static_cast<double>(at));
+  return answer(json.end_list().end_object().written());
 }
 
 // A measured minimum against the simulated beam's, {measured_r,

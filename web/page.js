@@ -10,6 +10,7 @@ import { simulationPanel } from './panel.js';
 import { frequencyWords } from './plots.js';
 import { yardPanel } from './yard.js';
 import { saveFile, savedName, savesRow } from './saves.js';
+import { pageState } from './state.js';
 import { shackPanel } from './shack.js';
 
 const field = document.getElementById('frequency');
@@ -144,15 +145,21 @@ export function startPage({ program, engine, workerSource }) {
     field.value = typed;
     design(typed, true);
   });
+  const state = pageState(exports, { panel, design: (typed, keepTarget) => {
+    field.value = typed;
+    design(typed, keepTarget);
+  } });
   // The shack's side of each design, under the simulation's plots.
   const shack = Object.assign(document.createElement('section'), { id: 'shack' });
   shack.setAttribute('aria-label', 'From the shack');
   document.getElementById('simulation').append(shack);
   shackPanel(shack, exports, panel);
   const yardSection = document.getElementById('yard');
-  yard = yardPanel(yardSection, module, panel);
+  yard = yardPanel(yardSection, module, panel, state.sweeps);
   yardSection.append(savesRow(panel, exports));
 
   terminal.textContent = text(runProgram(module, '', { terminal: true, awaiting: true }).screen);
   say(['Type a frequency and press Enter', 'to see the beam drawn to scale.']);
+  // The design a link or the storage names, once the page stands.
+  state.start();
 }

@@ -7,9 +7,12 @@
 //   panel.simulate(typed, keepTarget)  after each design; with keepTarget
 //     (the design of F′) the target stays, else the design is the new target
 //   panel.shown(listener)  listener(result, request) after each result
+//   panel.aim(mhz)         the target kept for the next design of F′
 //   panel.measured(sweep)  the yard's measured sweep drawn over the simulated one, or null
 //   panel.referMeasured(refer)  refer(sweep) turns each analyser's file read into
 //     the sweep the yard takes (a sweep from the shack referred to the feed)
+//   panel.referReading(refer)  refer(reading) turns each SWR meter's reading typed
+//     into the one the yard takes; panel.referred(reading) asks it
 //   panel.measuredShown(listener)  listener(sweep) after each measured sweep drawn, or null
 //   panel.rig(sweep)       the SWR at the rig end through the feed line drawn beside it, or null
 //   panel.check(request, signal)  resolves to the core's result of another
@@ -135,6 +138,7 @@ export function simulationPanel(container, program, engineReady, workerSource, d
   const listeners = [];
   const measuredListeners = [];
   let refer = (sweep) => sweep;
+  let referReading = (reading) => reading;
   // Another choice simulates the same design for the same target: designed
   // for F′, the beam stays for the frequency first typed.
   const controls = simulationControls(() => { if (typedLast !== null) simulate(typedLast, true); }, exportsOf(program));
@@ -249,8 +253,12 @@ export function simulationPanel(container, program, engineReady, workerSource, d
     keepHeight: controls.keepHeight,
     shown: (listener) => listeners.push(listener),
     target: () => target,
+    // The target a link or the storage kept, for the design of F′ that follows.
+    aim: (mhz) => { target = mhz; },
     measuredShown: (listener) => measuredListeners.push(listener),
     referMeasured: (made) => { refer = made; },
+    referReading: (made) => { referReading = made; },
+    referred: (reading) => referReading(reading),
     measured(sweep) {
       measured = sweep;
       for (const listener of measuredListeners) listener(sweep);

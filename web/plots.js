@@ -101,14 +101,15 @@ function pointLabel(px, py, text, placed, [, right, top, bottom]) {
 
 // With `measured` (the yard's reading of an analyser's file: points of MHz,
 // R, X, SWR 50) its SWR is drawn over the simulated one, on an axis wide
-// enough for both. With `rig` (the shack's SWR at the rig end through the
+// enough for both; with its `older` sweeps of the same design (web/history.js)
+// each fainter the older it is. With `rig` (the shack's SWR at the rig end through the
 // feed line: points of MHz and SWR 50) that curve is drawn beside the feed's.
 export function swrPlot(result, measured = null, rig = null) {
   const [left, right, top, bottom] = [44, 390, 12, 170];
   const { sweep, minimum, span } = result;
-  const seen = measured?.points ?? [];
-  const low = Math.min(sweep[0][0], seen[0]?.[0] ?? Infinity);
-  const high = Math.max(sweep[sweep.length - 1][0], seen.at(-1)?.[0] ?? -Infinity);
+  const seen = [measured?.points ?? [], ...(measured?.older ?? []).map((older) => older.points)].filter((points) => points.length);
+  const low = Math.min(sweep[0][0], ...seen.map((points) => points[0][0]));
+  const high = Math.max(sweep[sweep.length - 1][0], ...seen.map((points) => points.at(-1)[0]));
   const x = (f) => left + ((f - low) / (high - low)) * (right - left);
   // An SWR the file leaves infinite (null) is drawn at the top.
   const y = (swr) => bottom - ((Math.min(swr ?? 5, 5) - 1) / 4) * (bottom - top);
@@ -156,9 +157,13 @@ export function swrPlot(result, measured = null, rig = null) {
 // The measured curve (the points the reader chose to draw, web/exports.cpp),
 // its minimum, its span below 2 as a bar on the axis, and its entry in the
 // legend.
-function measuredParts({ points, minimum, span, at_rig: atRig }, x, y, legend, placed, frame) {
+function measuredParts({ points, minimum, span, older = [], at_rig: atRig }, x, y, legend, placed, frame) {
   const bottom = frame[3];
-  const parts = [svg('path', { class: 'measured', d: points.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[3]).toFixed(1)}`).join(' ') })];
+  const path = (drawn) => drawn.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[3]).toFixed(1)}`).join(' ');
+  // Oldest first, so that the newer lie over them; the oldest faintest.
+  const parts = older.flatMap((sweep, i) => [svg('path', { class: `measured older age-${older.length - i}`, d: path(sweep.points) }),
+    svg('circle', { class: `measured-minimum older age-${older.length - i}`, cx: x(sweep.minimum.mhz), cy: y(sweep.minimum.swr), r: 3 })]);
+  parts.push(svg('path', { class: 'measured', d: path(points) }));
   // A sweep from the shack, referred to the feed: as taken at the rig too.
   if (atRig) parts.push(svg('path', { class: 'measured-rig', d: atRig.map((p, i) => `${i ? 'L' : 'M'}${x(p[0]).toFixed(1)} ${y(p[1]).toFixed(1)}`).join(' ') }));
   if (span) parts.push(svg('rect', { class: 'measured-span', x: x(span.low), width: x(span.high) - x(span.low), y: bottom - 5, height: 5 }));

@@ -71,7 +71,8 @@ function matchTable(answer, result, centre) {
   for (const words of ['Match', 'Parts', 'Loaded Q', 'SWR (parts \u00b15 %, \u00b110 %)', 'Below 2:1', 'F/B, gain'])
     head.append(element('th', { scope: 'col' }, words));
   table.append(head);
-  const names = { 'series-l': 'series coil', 'series-c': 'series capacitor', 'l-network-1': 'L-network', 'l-network-2': 'L-network, other' };
+  const names = { 'series-l': 'series coil', 'series-c': 'series capacitor', 'l-network-1': 'L-network', 'l-network-2': 'L-network, other',
+    hairpin: 'hairpin' };
   // A network changes nothing of the pattern: the design's own F/B and gain.
   const pattern = `${fixed(result.lobe.front_back_db, 1)} dB, ${fixed(result.lobe.gain_dbi, 2)} dBi`;
   for (const row of answer.match.rows) {
@@ -84,9 +85,11 @@ function matchTable(answer, result, centre) {
       tr.append(element('td', {}, words));
     table.append(tr);
   }
-  const hairpin = element('tr', { 'data-kind': 'hairpin' });
-  hairpin.append(element('td', {}, 'hairpin'), element('td', { colspan: '5' }, `Does not apply: ${answer.match.hairpin}.`));
-  table.append(hairpin);
+  if (answer.match.hairpin) {
+    const hairpin = element('tr', { 'data-kind': 'hairpin' });
+    hairpin.append(element('td', {}, 'hairpin'), element('td', { colspan: '5' }, `Does not apply: ${answer.match.hairpin}.`));
+    table.append(hairpin);
+  }
   if (centre) table.append(centre);
   return table;
 }
@@ -201,8 +204,16 @@ export function shackPanel(section, exports, panel) {
   // the yard finds its minimum and trims; refused through a line too lossy.
   panel.referMeasured((sweep) => {
     if (controls.measuredAt() !== 'rig' || result?.state !== 'done') return sweep;
-    return ask(exports, 'refer', { points: sweep.points.map(([mhz, r, x]) => [mhz, r, x]), target_mhz: result.target_mhz,
-      ...controls.fields() });
+    // A sweep of the SWR alone has no R and X: the core refers it by the loss.
+    const swrAlone = sweep.points.every(([, r, x]) => r === null && x === null);
+    return ask(exports, 'refer', { points: sweep.points.map(([mhz, r, x, swr]) => (swrAlone ? [mhz, swr] : [mhz, r, x])),
+      target_mhz: result.target_mhz, ...controls.fields() });
+  });
+  // A reading typed at the rig keeps its frequency; the core says why.
+  panel.referReading((reading) => {
+    if (reading.state !== 'done' || controls.measuredAt() !== 'rig' || result?.state !== 'done') return reading;
+    const referred = ask(exports, 'refer', { reading_mhz: reading.mhz, target_mhz: result.target_mhz, ...controls.fields() });
+    return referred.state === 'done' ? { ...reading, words: `${reading.words} ${referred.words}` } : referred;
   });
   panel.measuredShown((sweep) => {
     measured = sweep?.points?.every((point) => point[1] !== null && point[2] !== null) ? sweep : null;

@@ -14,7 +14,9 @@ import { Cancelled, EngineLost, coreOf, readMeasured, runEngine, saved, simulate
 // queue, or, running, ends unheard. An engine that has not answered within
 // the deck's limit is given up as lost: its deck fails, and `lost(slot,
 // reason)` asks the page, which owns the engine workers, for a new one,
-// which join(slot, port) puts in its place.
+// which join(slot, port) puts in its place. A deck lost fails its request,
+// so the request's decks still waiting fail with it, rather than start on
+// the engine that replaces the lost one.
 export function deckPool(ports, lost = () => {}) {
   const slots = [...ports];
   const idle = slots.map((_, slot) => slot);
@@ -44,11 +46,19 @@ export function deckPool(ports, lost = () => {}) {
     clearTimeout(running?.timer);
     return running?.job;
   };
+  const lose = (job, reason) => {
+    const error = new EngineLost(reason);
+    for (const waiting of queue.filter((other) => other.signal === job.signal)) {
+      queue.splice(queue.indexOf(waiting), 1);
+      waiting.reject(error);
+    }
+    job.reject(error);
+  };
   function stopped(slot) {
     const job = end(slot);
     slots[slot].onmessage = null;
     const reason = `nec2c gave no answer within ${Math.round(job.limit / 1000)} s, ten times what the deck should take`;
-    job.reject(new EngineLost(reason));
+    lose(job, reason);
     lost(slot, reason);
   }
   function listen(slot) {
@@ -101,7 +111,7 @@ export function deckPool(ports, lost = () => {}) {
     // the deck it held.
     join(slot, port, reason) {
       const job = end(slot);
-      if (job) job.reject(new EngineLost(reason ?? 'nec2c\'s worker was replaced'));
+      if (job) lose(job, reason ?? 'nec2c\'s worker was replaced');
       if (slots[slot]) slots[slot].onmessage = null;
       slots[slot] = port;
       listen(slot);

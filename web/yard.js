@@ -5,17 +5,19 @@
 // target. The program's module computes and reads everything (its exports,
 // web/exports.cpp); this module asks and shows. A file or a
 // reading that is refused changes nothing already shown.
-//   const yard = yardPanel(section, programModule, panel)
+//   const yard = yardPanel(section, programModule, panel, sweeps)  sweeps: the
+//     store of each design's sweeps (web/state.js), drawn and listed by web/history.js
 //   yard.allowance()                the allowance typed, in metres, or null
 //   yard.cutChoices(), yard.keepCutChoices({ basis, margin })  the cut list's basis and margin;
 //                                   given back, if the core reads them
 //   yard.designed(typed, cut, m)    the design export's cut list of `typed`, cut with m
 import { ask, exportsOf } from './program.js';
 import { element } from './controls.js';
+import { sweepHistory } from './history.js';
 
 const cm = (value) => Number(value).toFixed(1);
 
-export function yardPanel(section, program, panel) {
+export function yardPanel(section, program, panel, sweeps) {
   const yard = exportsOf(program);
 
   const allowance = element('input', { id: 'allowance', inputmode: 'decimal', value: '6', autocomplete: 'off' });
@@ -29,7 +31,7 @@ export function yardPanel(section, program, panel) {
   const cutLong = element('input', { id: 'cut-long', inputmode: 'decimal', value: '2', autocomplete: 'off' });
   const cutlist = element('table', { id: 'cutlist' });
   const cutWords = element('p', { id: 'cut-words', 'aria-live': 'polite' });
-  const file = element('input', { id: 'measured-file', type: 'file', accept: '.s1p,.s2p,.snp,.txt' });
+  const file = element('input', { id: 'measured-file', type: 'file', accept: '.s1p,.s2p,.snp,.csv,.txt' });
   const reading = element('input', { id: 'measured-mhz', inputmode: 'decimal', autocomplete: 'off' });
   const measuredWords = element('p', { id: 'measured', 'aria-live': 'polite' });
   const trimWords = element('p', { id: 'trim', 'aria-live': 'polite' });
@@ -38,6 +40,7 @@ export function yardPanel(section, program, panel) {
   const carry = element('button', { type: 'button', id: 'carry', hidden: '' });
   const carriedWords = element('p', { id: 'carried' });
   const uncarry = element('button', { type: 'button', id: 'uncarry', hidden: '' }, 'Cut without it');
+  const listed = element('ol', { id: 'history', 'aria-label': 'The sweeps loaded for this design, the newest last' });
   const labelled = (words, control) => {
     const label = element('label', { class: 'choice' }, `${words} `);
     label.append(control);
@@ -52,8 +55,8 @@ export function yardPanel(section, program, panel) {
   section.replaceChildren(group(element('h2', {}, 'The cut list'),
     labelled('Allowance for each insulator\u2019s loop', allowance), unit, labelled('Cut from', basis),
     labelled('Every wire longer by, in per cent (0 to 5)', cutLong), cutlist, cutWords, carriedWords, uncarry),
-  group(element('h2', {}, 'Measured'), labelled('The analyser\u2019s Touchstone file (.s1p, .s2p)', file),
-    labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, trimWords, apparentWords, carry));
+  group(element('h2', {}, 'Measured'), labelled('The analyser\u2019s file (.s1p, .s2p, .csv)', file),
+    labelled('or the frequency of the lowest SWR reading, MHz', reading), measuredWords, listed, trimWords, apparentWords, carry));
   unit.setAttribute('aria-label', 'Unit of the allowance');
 
   let shown = null;  // { result, request } of the design shown
@@ -167,15 +170,15 @@ export function yardPanel(section, program, panel) {
     for (const name of Object.keys(measuredWords.dataset)) delete measuredWords.dataset[name];
     const count = sweep?.count ?? points.length;
     Object.assign(measuredWords.dataset, { state: 'done', minimumMhz: minimum.mhz, points: count,
-      ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }) });
+      ...(minimum.swr === undefined ? {} : { minimumSwr: minimum.swr }), ...(sweep?.impedance === false ? { impedance: 'none' } : {}) });
     measuredMhz = minimum.mhz;
     measuredStep = minimum.step_mhz ?? null;
     // A sweep unlike the beam's is read all the same, with the core's word on it.
-    const { warning } = minimum.r === undefined ? { warning: null } : ask(yard, 'unlike', { measured_r: minimum.r,
+    const { warning } = minimum.r == null ? { warning: null } : ask(yard, 'unlike', { measured_r: minimum.r,
       measured_swr: minimum.swr, simulated_r: shown.result.minimum.r, simulated_swr: shown.result.minimum.swr });
     if (warning) measuredWords.dataset.warning = warning;
     measuredWords.textContent = [sweep ? sweep.words : words, warning].filter(Boolean).join(' ');
-    panel.measured(sweep);
+    panel.measured(sweep ? history.drawn() : null);
     trim();
   }
 
@@ -197,14 +200,58 @@ export function yardPanel(section, program, panel) {
     // Read while the design changed: applied when it is the same beam, else said so.
     if (!sameBeam(asked, shown)) return refuse(`${chosen.name} was read for the beam designed before; choose it again for this one`);
     if (sweep.state !== 'done') return refuse(sweep.reason);
+    history.add({ sweep, name: chosen.name, time_ms: Date.now() }, text);
     accept(sweep.minimum, sweep.points, sweep);
+  }
+
+  // A design's history: another design starts its own, and the sweeps the
+  // storage kept for it are read again by the core, in the file's lane, the
+  // newest then described and trimmed as if loaded now.
+  const designOf = ({ request, result }) => `${request.typed}\u0000${result.target_mhz}`;
+  const history = sweepHistory(listed, sweeps, (newest) => {
+    if (newest) accept(newest.sweep.minimum, newest.sweep.points, newest.sweep);
+    else forgetMeasured();
+  });
+  async function reopen() {
+    const asked = shown;
+    const design = designOf(asked);
+    history.open(design);
+    const stored = sweeps.of(design);
+    if (stored.length === 0) return;
+    fileRead = anew(fileRead, 'the design\u2019s sweeps are read again');
+    const { signal } = fileRead;
+    const read = [];
+    for (const one of stored) {
+      const sweep = await panel.read(one.text, asked.result.target_mhz, signal);
+      if (sweep.state === 'cancelled' || !sameBeam(asked, shown)) return;
+      if (sweep.state === 'done') read.push({ sweep, name: String(one.name), time_ms: Number(one.time_ms) });
+    }
+    if (read.length === 0) return;
+    history.restored(read);
+    const newest = history.newest();
+    accept(newest.sweep.minimum, newest.sweep.points, newest.sweep);
+  }
+
+  // What was measured, gone: no words, no curve, no trim.
+  function forgetMeasured() {
+    checking = anew(checking, 'another design');
+    measuredMhz = null;
+    measuredStep = null;
+    file.value = '';
+    reading.value = '';
+    measuredWords.textContent = '';
+    trimWords.textContent = '';
+    apparentWords.textContent = '';
+    carry.hidden = true;
+    for (const words of [measuredWords, trimWords, apparentWords]) for (const name of Object.keys(words.dataset)) delete words.dataset[name];
+    panel.measured(null);
   }
 
   // The reading as the core reads it, with the other outside numbers.
   function readReading() {
     fileRead = anew(fileRead, 'a reading was typed');
     if (!shown) return refuse('design a beam first');
-    const read = ask(yard, 'reading', { typed: reading.value, target_mhz: shown.result.target_mhz });
+    const read = panel.referred(ask(yard, 'reading', { typed: reading.value, target_mhz: shown.result.target_mhz }));
     if (read.state !== 'done') return refuse(read.reason);
     accept({ mhz: read.mhz }, [], null, read.words);
   }
@@ -284,17 +331,8 @@ export function yardPanel(section, program, panel) {
     showCutList();
     if (!same) {
       // Another design: what was measured was the beam cut before.
-      checking = anew(checking, 'another design');
-      measuredMhz = null;
-      measuredStep = null;
-      file.value = '';
-      reading.value = '';
-      measuredWords.textContent = '';
-      trimWords.textContent = '';
-      apparentWords.textContent = '';
-      carry.hidden = true;
-      for (const words of [measuredWords, trimWords, apparentWords]) for (const name of Object.keys(words.dataset)) delete words.dataset[name];
-      panel.measured(null);
+      forgetMeasured();
+      reopen();
     } else if (measuredMhz !== null) {
       trim();
     }

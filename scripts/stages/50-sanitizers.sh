@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (g++, no recovery: the first report fails its test): the sanitize preset.
-# The exhaustive sweep runs its seeded sample here instead.
+# The exhaustive sweep runs its seeded sample here instead. The scripts'
+# bats tests run no compiled code, so they run in the native suite alone.
 # Proves: no memory or undefined-behaviour fault in any test (sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/../.."

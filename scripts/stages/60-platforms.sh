@@ -33,10 +33,9 @@ scratch_with_wine_prefix
 step_log=$work/step.log
 
 # Builds a platform's preset, runs its suite through its emulator, and
-# keeps the digest of the seeded sample.
-declare -A digests
+# keeps the digest of the seeded sample in $work/digest-PLATFORM.
 prove() {  # platform, preset
-  local platform=$1 preset=$2 start=$SECONDS line
+  local platform=$1 preset=$2 start=$SECONDS line step_log=$work/$1.log
   quiet cmake --preset "$preset" -DQUENTRAVOLIS_DIGEST_SEED="$seed" -DQUENTRAVOLIS_DIGEST_SAMPLE="$sample"
   quiet cmake --build --preset "$preset"
   quiet ctest --preset "$preset"
@@ -44,27 +43,35 @@ prove() {  # platform, preset
   quiet ctest --test-dir "build/$preset" -L digest -V
   line=$(grep -o 'sweep: digest of .*' "$step_log")
   line=${line%$'\r'}  # the sweep itself writes text-mode line breaks on Windows
-  digests[$platform]=${line##* }
+  echo "${line##* }" >"$work/digest-$platform"
   echo "$platform: ${line#sweep: } ($((SECONDS - start)) s)"
 }
 
-prove "$native" release
 if [ "$native" = aarch64 ]; then
+  prove "$native" release
   quiet cmake --preset windows
   quiet cmake --build --preset windows
   fail "the Windows build is made, but only an x86-64 machine runs its program under wine;" \
     "prove Windows there, or leave this stage out here with QUENTRAVOLIS_SKIP=platforms"
 fi
-# Each platform beside the native one: its preset is its name.
+# Each platform beside the native one: its preset is its name. They are
+# proven side by side, as each build keeps a core idle in its configure
+# step and its link, and each emulator in starting.
 platforms=(
   aarch64
   armhf
   windows
 )
+start_job prove "$native" release
 for platform in "${platforms[@]}"; do
-  prove "$platform" "$platform"
+  start_job prove "$platform" "$platform"
 done
+wait_jobs || fail "a platform's build, suite or digest failed (its log above)"
 
+declare -A digests
+for platform in "$native" "${platforms[@]}"; do
+  digests[$platform]=$(cat "$work/digest-$platform")
+done
 for platform in "${!digests[@]}"; do
   [ "${digests[$platform]}" = "${digests[$native]}" ] ||
     fail "the digests differ: $(declare -p digests)"

@@ -6,7 +6,7 @@
 #   emulator, the metres against exact rational arithmetic, long inputs
 #   through the page's WASI host, the host and the plots under node, the
 #   engine's complex division against compiler-rt's;
-# - the same page built with binaryen's wasm-opt installed and hidden;
+# - the modules linked and the page made again with binaryen's wasm-opt hidden;
 # - twenty million metres more;
 # - the differential run: the module under node's WASI and through the
 #   page's WASI host against the native program, every input on a terminal and on
@@ -80,29 +80,50 @@ page=build/web/quentravolis.html
 engine=build/web/web/engine/nec2c.wasm
 
 echo "--- the same page whether binaryen is installed or not"
-tests/web/wasm-opt-test.sh "$page" build/web-without-wasm-opt
+tests/web/wasm-opt-test.sh build/web
 
-echo "--- metres against exact rationals"
-node tests/web/metres-test.mjs "$module" 20000000 "$seed"
-
-echo "--- differential (seed $seed)"
+# These steps run side by side, and each one's output is shown in this
+# order once it has ended: the metres and the simulation keep one core busy
+# each, the differentials' last parts leave cores idle, npm waits for the
+# network.
+titles=() logs=() steps=()
+beside() {  # title, command...
+  titles+=("$1")
+  logs+=("$work/step-${#steps[@]}.log")
+  shift
+  "$@" >"${logs[-1]}" 2>&1 &
+  steps+=($!)
+}
+shown_when_done() {
+  local i failed=()
+  for i in "${!steps[@]}"; do
+    echo "--- ${titles[i]}"
+    wait "${steps[i]}" || failed+=("${titles[i]}")
+    cat "${logs[i]}"
+  done
+  [ ${#failed[@]} -eq 0 ] || fail "$(printf '%s; ' "${failed[@]}")"
+}
 cases=tests/transcripts/cases
-tests/web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
-
-echo "--- engine differential"
-tests/web/engine-differential.sh build/release/study/nec_deck "$engine" "${QUENTRAVOLIS_WEB_DECKS:-200}" "$seed" "$parallel"
-
-echo "--- simulation against the study"
-node tests/web/simulation-figures.mjs "$module" "$engine" docs/performance.tsv build/release/study/nec_case
-
-echo "--- browser"
 # From npm, pinned by tests/web/package-lock.json: playwright-core drives
 # Debian's /usr/bin/chromium, puppeteer-core its firefox-esr, axe-core's rules
 # run in the page; none downloads a browser. Every engine runs under CI.
 node_dir=build/web-node
 mkdir -p "$node_dir"
 cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$node_dir/"
-(cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
+npm_ci() {
+  cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent
+}
+beside "metres against exact rationals" node tests/web/metres-test.mjs "$module" 20000000 "$seed"
+beside "differential (seed $seed)" \
+  tests/web/differential.sh build/release/quentravolis "$module" "$count" "$seed" "$parallel" tests/fuzz/corpus "$cases"
+beside "engine differential" \
+  tests/web/engine-differential.sh build/release/study/nec_deck "$engine" "${QUENTRAVOLIS_WEB_DECKS:-200}" "$seed" "$parallel"
+beside "simulation against the study" \
+  node tests/web/simulation-figures.mjs "$module" "$engine" docs/performance.tsv build/release/study/nec_case
+beside "npm ci in $node_dir" npm_ci
+shown_when_done
+
+echo "--- browser"
 node "$node_dir/engine-names-test.mjs"
 case " $engines " in *" webkit "*) node "$node_dir/webkit-ended-test.mjs" ;; esac
 # acorn and eslint-scope, from the same lock, read the page's script for make-page's test.
@@ -119,6 +140,8 @@ node "$node_dir/simulation-bench.mjs" "$page" build/release/study/nec_case
 node "$node_dir/simulation-engines.mjs" "$page" $engines
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/yard-browser-test.mjs" "$page" "$module" "$engine" build/release/study/nec_deck "$shots" $engines
+# shellcheck disable=SC2086  # one word per engine
+node "$node_dir/state-browser-test.mjs" "$page" "$module" "$engine" $engines
 # shellcheck disable=SC2086  # one word per engine
 node "$node_dir/lanes-test.mjs" "$page" $engines
 # shellcheck disable=SC2086  # one word per engine

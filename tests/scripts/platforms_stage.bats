@@ -4,7 +4,8 @@ load fakes
 
 # A tree with the platforms stage on an amd64 machine, and fakes of what it
 # builds and runs: each preset's suite passes, and its digest is the same
-# unless $DIFFERENT names the preset. Each ctest call is logged to $calls.
+# unless $DIFFERENT names the preset, and its suite passes unless $FAILING
+# names it. Each ctest call is logged to $calls.
 setup_platforms() {
   copy scripts/lib.sh scripts/stages/60-platforms.sh
   calls=$BATS_TEST_TMPDIR/calls
@@ -17,6 +18,7 @@ esac'
   fake cmake 'exit 0'
   fake ctest '
 echo "$*" >>"$calls"
+if [ -n "${FAILING:-}" ] && [[ " $* " == *" --preset $FAILING "* ]]; then echo "90% tests passed, 1 tests failed out of 9"; exit 8; fi
 if [[ " $* " != *" -L digest "* ]]; then echo "100% tests passed, 0 tests failed out of 9"; exit 0; fi
 args="$*"
 preset=${args#*--test-dir build/}
@@ -48,5 +50,18 @@ echo "sweep: digest of 1000 frequencies (seed 1): $digest"'
     echo "$preset: status $status: $output"
     [ "$status" -eq 1 ]
     [[ $output == *"platforms: FAILED: the digests differ"* ]]
+  done
+}
+
+@test "a suite that fails on any one platform fails the platforms stage, with its log, once the others are proven" {
+  for preset in release aarch64 armhf windows; do
+    setup_platforms
+    : >"$calls"
+    FAILING=$preset run bash "$tree/scripts/stages/60-platforms.sh"
+    echo "$preset: status $status: $output"
+    [ "$status" -eq 1 ]
+    [[ $output == *"1 tests failed out of 9"* ]]
+    [[ $output == *"platforms: FAILED: a platform's build, suite or digest failed"* ]]
+    [ "$(grep -c -- '-L digest' "$calls")" -eq 3 ]
   done
 }

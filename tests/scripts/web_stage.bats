@@ -53,7 +53,7 @@ setup_web() {
 # The engines each browser test of several engines was given, one line per test.
 engines_given() {
   local test
-  for test in browser-test.mjs simulation-engines.mjs yard-browser-test.mjs lanes-test.mjs shack-browser-test.mjs; do
+  for test in browser-test.mjs simulation-engines.mjs yard-browser-test.mjs state-browser-test.mjs lanes-test.mjs shack-browser-test.mjs; do
     grep "/$test " "$calls" | sed 's/ --bench$//' |
       awk -v test="$test" '{ i = NF; while (i > 0 && $i ~ /^(chromium|firefox|webkit)$/) i--; printf "%s:", test; for (i++; i <= NF; i++) printf " %s", $i; print "" }'
   done
@@ -68,6 +68,7 @@ engines_given() {
 browser-test.mjs: chromium firefox webkit
 simulation-engines.mjs: chromium firefox webkit
 yard-browser-test.mjs: chromium firefox webkit
+state-browser-test.mjs: chromium firefox webkit
 lanes-test.mjs: chromium firefox webkit
 shack-browser-test.mjs: chromium firefox webkit
 EOF
@@ -78,6 +79,7 @@ EOF
 browser-test.mjs: firefox webkit
 simulation-engines.mjs: firefox webkit
 yard-browser-test.mjs: firefox webkit
+state-browser-test.mjs: firefox webkit
 lanes-test.mjs: firefox webkit
 shack-browser-test.mjs: firefox webkit
 EOF
@@ -110,6 +112,18 @@ EOF
     [ "$status" -ne 0 ]
     [[ $output != *"--- size"* ]]
   done
+}
+
+@test "a step run beside the others fails the web stage with its output, after the others, before the browsers" {
+  setup_web
+  fake npm 'echo "npm ERR! network unreachable"; exit 1'
+  CI=true run bash "$tree/scripts/stages/90-web.sh"
+  echo "$output"
+  [ "$status" -eq 1 ]
+  [[ $output == *"npm ERR! network unreachable"* ]]
+  [[ $output == *"web: FAILED: npm ci in build/web-node; "* ]]
+  [[ $output == *"engine-differential.sh ran"* ]]
+  [[ $output != *"--- browser"* ]]
 }
 
 @test "a failing build or web workflow fails the web stage, with the workflow's log" {

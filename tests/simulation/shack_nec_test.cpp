@@ -212,6 +212,68 @@ TEST(ShackNec, MatchAsNecRunsIt) {
   }
 }
 
+// The deck with the driven element's legs scaled by `scale`, its feed
+// and its segments kept.
+std::string driven_scaled(const std::string& deck, double scale) {
+  std::istringstream in(deck);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    int segments = 0;
+    double x1, y1, z1, x2, y2, z2, radius;
+    if (std::sscanf(line.c_str(), "GW 1 %d %lf %lf %lf %lf %lf %lf %lf", &segments, &x1, &y1, &z1, &x2, &y2, &z2, &radius) == 8)
+      line = format("GW 1 %d %.9g %.9g %.9g %.9g %.9g %.9g %.9g", segments, x1, y1 * scale, z1, x2, y2 * scale, z2, radius);
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The hairpin's coil across a feed on its circle (R below 50 Ω,
+// X = −√(R (50 − R))) against nec2c with the coil in the deck as a shorted
+// stub: the 14.2 MHz beam's driven element shortened to 90 %, where R is
+// below 50 Ω, with a series coil on the feed segment that brings its
+// reactance onto the circle; SWR 1 at the target, and the curve at the
+// sweep's ends, to 0.1 %.
+TEST(ShackNec, HairpinAsNecRunsIt) {
+  const std::string shortened = driven_scaled(beam_deck(14.2f), 0.9);
+  const auto antenna = run(shortened);
+  ASSERT_EQ(antenna.size(), 21u);
+  const FeedSample centre = antenna[10];
+  const double r = centre.feed.resistance, omega = 2 * std::numbers::pi * centre.mhz * 1e6;
+  ASSERT_LT(r, 50);
+  const Impedance on_circle{r, -std::sqrt(r * (50 - r))};
+  EXPECT_NEAR(hairpin_miss(on_circle), 0, 1e-12);
+  const auto hairpin = hairpin_for(on_circle, centre.mhz);
+  ASSERT_TRUE(hairpin);
+  EXPECT_NEAR(hairpin->parts[0].value, 50 * r / (-on_circle.reactance * omega), 1e-15);
+  EXPECT_NEAR(hairpin->loaded_q, std::sqrt(50 / r - 1), 1e-12);
+  const Part onto{Part::Kind::coil, false, (on_circle.reactance - centre.feed.reactance) / omega};
+  const Network network{NetworkKind::hairpin, {onto, hairpin->parts[0]}, hairpin->loaded_q};
+  const Matched ours = matched(network, antenna, centre.mhz, centre.feed);
+  EXPECT_NEAR(ours.swr_at_target, 1, 1e-9);
+  for (const std::size_t at : {std::size_t{0}, std::size_t{10}, std::size_t{20}}) {
+    const Impedance theirs = nec_network(shortened, network, antenna[at].mhz);
+    EXPECT_NEAR(ours.sweep[at].swr, swr(theirs, 50), 1e-3 * ours.sweep[at].swr) << antenna[at].mhz;
+  }
+  EXPECT_FALSE(hairpin_for(centre.feed, centre.mhz));
+  EXPECT_FALSE(hairpin_for({on_circle.resistance, -on_circle.reactance}, centre.mhz));
+}
+
+// The driven element's length alone does not bring this beam onto the
+// hairpin's circle: from 90 % to 106 % its feed's conductance stays below
+// 1/50 S (R is some 59 Ω at resonance), so the secant finds no scale; the
+// row says why.
+TEST(ShackNec, TheBeamsHairpinByLengthAlone) {
+  const std::string plain = beam_deck(14.2f);
+  double worst = -1;
+  for (const double scale : {0.9, 0.94, 0.97, 1.0, 1.02, 1.04, 1.06}) {
+    const auto antenna = run(driven_scaled(plain, scale));
+    ASSERT_EQ(antenna.size(), 21u) << scale;
+    worst = std::max(worst, hairpin_miss(antenna[10].feed));
+    EXPECT_FALSE(hairpin_for(antenna[10].feed, antenna[10].mhz)) << scale;
+  }
+  EXPECT_LT(worst, -0.1);
+}
+
 // The 14.2 MHz beam over the study's sweep, 0.1 % steps: a coil of 0.561 µH at the feed
 // gives SWR 1.03 at 14.2 MHz and below 2 from 13.802 to 14.539 MHz; 1.06
 // and 1.11 with the coil 5 % and 10 % off.

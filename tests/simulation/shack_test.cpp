@@ -130,6 +130,93 @@ TEST(Shack, RigSweepMinimumAtTheFeed) {
             "a sweep taken at the rig is referred to the antenna through a feed line: choose one");
 }
 
+// The stand-in's SWR at the rig through 30 m of RG-58, [[MHz, SWR], ...]:
+// what an SWR meter or an analyser's SWR-only export gives.
+std::string swr_points_at_rig(double from, double step, int count) {
+  std::string list = "[";
+  for (int at = 0; at < count; ++at) {
+    const double mhz = from + step * at;
+    const auto read = read_json("{\"p\":" + points_of(mhz, 1, 1, true) + "}");
+    const JsonValue& point = std::get<JsonValue>(read).members.at("p").items[0];
+    const C z{point.items[1].number, point.items[2].number};
+    const double rho = std::abs((z - 50.0) / (z + 50.0));
+    list += format("%s[%.17g,%.17g]", at ? "," : "", mhz, (1 + rho) / (1 - rho));
+  }
+  return list + "]";
+}
+
+// An SWR without phase taken at the rig is referred by the loss alone: on
+// the 50 ohm line each point keeps its frequency and gets the antenna's
+// own SWR back, so the minimum is the stand-in's 1.03 at 14.669 MHz, not
+// the rig's lower reading; a typed reading's frequency stays and the words
+// say why; a line of another Z0, or too lossy, is refused in words.
+TEST(Shack, SwrAloneReferredByTheLoss) {
+  const auto refer = [](const std::string& extra) {
+    return std::get<JsonValue>(read_json(refer_answer("{\"target_mhz\":14.2" + extra + "}")));
+  };
+  const std::string rg58 = R"(,"line":"rg58","length":"30","unit":"m")";
+  const JsonValue swept = refer(",\"points\":" + swr_points_at_rig(12.5, 0.05, 80) + rg58);
+  ASSERT_EQ(swept.members.at("state").text, "done");
+  EXPECT_EQ(swept.members.at("referred").text, "loss");
+  const auto& points = swept.members.at("points").items;
+  ASSERT_EQ(points.size(), 80u);
+  for (const JsonValue& point : points) {
+    const double mhz = point.items[0].number;
+    const C z = antenna(mhz);
+    const double rho = std::abs((z - 50.0) / (z + 50.0));
+    EXPECT_NEAR(point.items[3].number, (1 + rho) / (1 - rho), 1e-9 * (1 + rho) / (1 - rho)) << mhz;
+    EXPECT_EQ(point.items[1].kind, JsonValue::Kind::null) << mhz;
+  }
+  EXPECT_NEAR(swept.members.at("minimum").members.at("mhz").number, 14.669, 0.002);
+  EXPECT_NEAR(swept.members.at("minimum").members.at("swr").number, 51.5 / 50, 0.002);
+  EXPECT_LT(swept.members.at("at_rig").items[0].items[1].number, points[0].items[3].number);
+  EXPECT_EQ(swept.members.at("words").text.rfind("Referred to the feed by the loss alone of 30 m of RG-58 (an SWR without phase", 0),
+            0u);
+
+  const JsonValue typed = refer(R"(,"reading_mhz":14.1)" + rg58);
+  ASSERT_EQ(typed.members.at("state").text, "done");
+  EXPECT_EQ(typed.members.at("mhz").number, 14.1);
+  EXPECT_EQ(typed.members.at("referred").text, "loss");
+  EXPECT_NE(typed.members.at("words").text.find("does not move the lowest, so it stays at 14.1 MHz"), std::string::npos);
+
+  const struct {
+    std::string extra;
+    const char* reason;
+  } refused[] = {
+      {R"(,"reading_mhz":14.1,"line":"window450","length":"30","unit":"m")", "an SWR without phase"},
+      {R"(,"reading_mhz":14.1,"line":"rg58","length":"300","unit":"m")", "the line loses 33.0 dB there and back at 14.1 MHz"},
+      {",\"points\":[[14,0.9]]" + rg58, "an SWR of 0.9 at 14 MHz is below 1"},
+      // 30 m of RG-58 lets back at most |Γ| 0.78 at 14 MHz: SWR 8.
+      {",\"points\":[[14,9]]" + rg58, "an SWR of 9.00 at the rig at 14 MHz is more than RG-58 lets back"},
+      {",\"points\":[[14,1.5],[13,1.5]]" + rg58, "points must rise in frequency"},
+  };
+  for (const auto& row : refused)
+    EXPECT_EQ(refer(row.extra).members.at("reason").text.rfind(row.reason, 0), 0u) << row.extra << ": "
+                                                                                    << refer(row.extra).members.at("reason").text;
+}
+
+// A feed on the hairpin's circle, 25 − j25 Ω, gets the hairpin's row: the
+// coil across the feed of 50 / ω, 0.560 µH at 14.2 MHz, loaded Q 1, SWR 1;
+// off the circle, the row says why not and there is no hairpin among them.
+TEST(Shack, HairpinRowOnTheCircle) {
+  const auto match_of = [](const char* sweep) {
+    const JsonValue answer = answer_of(std::string("{\"sweep\":") + sweep +
+                                       ",\"figures_mhz\":14.2,\"target_mhz\":14.2,\"design_mhz\":14.2,\"minimum_mhz\":14.2}");
+    return answer.members.at("match");
+  };
+  const JsonValue on = match_of("[[14.1,25,-25],[14.2,25,-25],[14.3,25,-25]]");
+  EXPECT_EQ(on.members.at("hairpin").text, "");
+  const JsonValue& hairpin = on.members.at("rows").items.back();
+  ASSERT_EQ(hairpin.members.at("kind").text, "hairpin");
+  EXPECT_EQ(hairpin.members.at("l_uh").number, 0.56);
+  EXPECT_NEAR(hairpin.members.at("q").number, 1, 1e-12);
+  EXPECT_NEAR(hairpin.members.at("swr_target").number, 1, 1e-9);
+  EXPECT_EQ(hairpin.members.at("parts").text, "0.56 \u00b5H across the line");
+  const JsonValue off = match_of("[[14.1,51.5,-50],[14.2,51.5,-50],[14.3,51.5,-50]]");
+  EXPECT_EQ(off.members.at("hairpin").text.rfind("a hairpin, a coil across the feed alone", 0), 0u);
+  for (const JsonValue& row : off.members.at("rows").items) EXPECT_NE(row.members.at("kind").text, "hairpin");
+}
+
 // The figures at the rig end through 30 m of RG-58, and the series match.
 TEST(Shack, FiguresAtTheRig) {
   const JsonValue answer = answer_of(request(R"(,"line":"rg58","length":"98.4252","unit":"ft")"));

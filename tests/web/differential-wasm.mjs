@@ -22,13 +22,18 @@ const characterDevice = 2;
 const work = mkdtempSync(join(tmpdir(), 'quentravolis-differential-'));
 const [inPath, outPath, errPath] = ['in', 'out', 'err'].map((name) => join(work, name));
 
+// An instance made against node's own WASI functions costs four times one
+// made against JavaScript functions that pass each call on to them, and the
+// calls reach the same host with the same arguments.
+const passedOn = (calls) => Object.fromEntries(Object.entries(calls).map(([name, call]) => [name, (...args) => call(...args)]));
+
 function underNode(input, terminal) {
   writeFileSync(inPath, input);
   const fds = [openSync(inPath, 'r'), openSync(outPath, 'w'), openSync(errPath, 'w')];
   const wasi = new WASI({ version: 'preview1', args: ['quentravolis'], env: {}, returnOnExit: true,
     stdin: fds[0], stdout: fds[1], stderr: fds[2] });
   let memory;
-  const imports = { ...wasi.wasiImport };
+  const imports = passedOn(wasi.wasiImport);
   if (terminal) {
     imports.fd_filestat_get = (fd, pointer) => {
       const result = wasi.wasiImport.fd_filestat_get(fd, pointer);

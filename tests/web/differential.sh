@@ -12,16 +12,22 @@ root=$web/../..
 native=$1 module=$2 count=$3 seed=$4 jobs=$5
 shift 5
 real=${QUENTRAVOLIS_WEB_REAL_RUNS:-600}
+# The hosts write their standard streams to files for every run: on tmpfs
+# where there is one, as a disk's journal makes each run wait for its files.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 node "$web/differential-inputs.mjs" "$count" "$seed" "$@" >"$work/inputs"
-SECONDS=0
-python3 "$web/differential-native.py" "$work/inputs" "$jobs" "$native" >"$work/native"
-echo "differential: native program, $(wc -l <"$work/inputs") inputs: $SECONDS s"
-
 lines=$(wc -l <"$work/inputs")
 split -l $(((lines + jobs - 1) / jobs)) -d -a 3 "$work/inputs" "$work/part."
+# The first inputs (the files, the edge texts, some random ones) once more
+# with cmake/runners/wasi-run.sh, one node per run: on a real pseudo-terminal and on
+# real files, as a person would start it.
+head -n "$real" "$work/inputs" >"$work/first"
+
 # One node process per part, every part a loop over its inputs.
 each_part() {  # suffix, arguments after the part...
   local suffix=$1 part pids=() pid
@@ -33,21 +39,27 @@ each_part() {  # suffix, arguments after the part...
   for pid in "${pids[@]}"; do wait "$pid"; done
   cat "$work"/part.*."$suffix" >"$work/$suffix"
 }
+# The hosts side by side, none waiting for another: the time each took to
+# finish is printed as it finishes.
+timed() {  # what, output file, command...
+  local what=$1 output=$2
+  shift 2
+  "$@" >"$output"
+  echo "differential: $what: done after $SECONDS s"
+}
 SECONDS=0
-each_part wasm
-echo "differential: module under node's WASI: $SECONDS s"
-SECONDS=0
-each_part shim --shim "$root/web/program.js"
-echo "differential: module through the page's WASI host: $SECONDS s"
-
-# The first inputs (the files, the edge texts, some random ones) once more
-# with cmake/runners/wasi-run.sh, one node per run: on a real pseudo-terminal and on
-# real files, as a person would start it.
-SECONDS=0
-head -n "$real" "$work/inputs" >"$work/first"
-python3 "$web/differential-native.py" "$work/first" "$jobs" "$root/cmake/runners/wasi-run.sh" "$module" >"$work/real"
+timed "native program, $lines inputs" "$work/native" \
+  python3 "$web/differential-native.py" "$work/inputs" "$jobs" "$native" &
+hosts=($!)
+timed "module under node's WASI" /dev/null each_part wasm &
+hosts+=($!)
+timed "module through the page's WASI host" /dev/null each_part shim --shim "$root/web/program.js" &
+hosts+=($!)
+timed "cmake/runners/wasi-run.sh, $real inputs" "$work/real" \
+  python3 "$web/differential-native.py" "$work/first" "$jobs" "$root/cmake/runners/wasi-run.sh" "$module" &
+hosts+=($!)
+for host in "${hosts[@]}"; do wait "$host"; done
 head -n $((2 * real)) "$work/native" >"$work/native-first"
-echo "differential: cmake/runners/wasi-run.sh, $real inputs: $SECONDS s"
 
 # Lines: presentation, stdout sha1, stderr sha1, status.
 compare() {  # name, file[, native lines]

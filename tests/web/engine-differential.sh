@@ -12,6 +12,11 @@
 set -euo pipefail
 here=$(dirname "$0")
 nec_deck=$1 module=$2 count=$3 seed=$4 jobs=$5
+# Each deck's outputs, several megabytes of the hemisphere's, on tmpfs where
+# there is one, so that no run waits for a disk's journal.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/decks"
@@ -50,18 +55,10 @@ while read -r mhz ground; do
 done <"$work/random"
 
 SECONDS=0
-find "$work/decks" -name '*.nec' | sort >"$work/list"
-split -n "r/$jobs" -d -a 3 "$work/list" "$work/part."
-pids=()
-for part in "$work"/part.*; do
-  # A few decks a node: each run makes a module instance whose memory V8
-  # reserves until a collection, and hundreds of them in one process exhaust
-  # its address space.
-  xargs -n 20 node --no-warnings "$here/engine-differential.mjs" "$module" <"$part" >"$part.result" &
-  pids+=($!)
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-cat "$work"/part.*.result >"$work/results"
+# A few decks a node, the next few to whichever node is free: each run makes
+# a module instance whose memory V8 reserves until a collection, and
+# hundreds of them in one process exhaust its address space.
+find "$work/decks" -name '*.nec' | sort | xargs -P "$jobs" -n 20 node --no-warnings "$here/engine-differential.mjs" "$module" >"$work/results"
 grep '^differs' "$work/results" | head -20 || true
 bands_same=$(grep -c '^same band-' "$work/results" || true)
 random_same=$(grep -c '^same random-' "$work/results" || true)

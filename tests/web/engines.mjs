@@ -94,7 +94,8 @@ async function chromium({ width, height, dark, cores }) {
   const requests = [];
   await context.route('**/*', (route) => {
     const url = route.request().url();
-    if (url === pageUrl) return route.continue();
+    // A request never carries the fragment of the URL navigated to.
+    if (url === pageUrl?.split('#')[0]) return route.continue();
     requests.push(url);
     return route.abort();
   });

@@ -98,7 +98,9 @@ test('what a script cannot hold, a cycle, or an import not exported fails, namin
 // What the page's modules may use without an import: the language's own
 // names, and these of the browser's, the window's and the workers'.
 const browser = ['document', 'navigator', 'console', 'performance', 'setTimeout', 'clearTimeout', 'atob', 'self', 'WorkerGlobalScope',
-  'Worker', 'MessageChannel', 'AbortController', 'Blob', 'URL', 'Response', 'DecompressionStream', 'TextDecoder', 'TextEncoder', 'WebAssembly'];
+  'Worker', 'MessageChannel', 'AbortController', 'Blob', 'URL', 'Response', 'DecompressionStream', 'TextDecoder', 'TextEncoder', 'WebAssembly',
+  // What the page remembers (web/state.js): the address, the storage, the events its settings raise.
+  'location', 'history', 'localStorage', 'URLSearchParams', 'Event', 'requestAnimationFrame'];
 const language = runInNewContext('Object.getOwnPropertyNames(globalThis)');
 
 // The names a script uses that it does not declare, and those it declares.

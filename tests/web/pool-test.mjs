@@ -6,8 +6,8 @@
 // cancels its decks that wait, and what its running decks return is
 // dropped; a newer request cancels only the older ones of its lane; an
 // engine that does not answer within the deck's limit, or whose worker
-// fails, ends its request unmodelled and is replaced; an engine whose
-// module fails answers.
+// fails, ends its request unmodelled, none of its waiting decks started,
+// and is replaced; an engine whose module fails answers.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { Cancelled, EngineLost, simulateCase } from '../../web/core.js';
@@ -89,18 +89,25 @@ test('an engine silent past the deck\'s limit fails its deck and is replaced; a 
   const signal = new AbortController().signal;
   const silent = pool.run('a', 0, { id: 1, limit: 20, signal });
   const waiting = pool.run('b', 1, { id: 1, limit: 20, signal });
+  const other = pool.run('c', 0, { id: 2, limit: 20, signal: new AbortController().signal });
   await assert.rejects(silent, (error) => error instanceof EngineLost && /no answer within/.test(error.message));
+  await assert.rejects(waiting, (error) => error instanceof EngineLost && /no answer within/.test(error.message),
+    'a deck of the request that lost its engine still waited');
   assert.deepEqual(lost.map(([slot]) => slot), [0]);
   assert.equal(ports[0].sent.length, 1, 'a deck went to the engine given up');
   const fresh = enginePort();
   pool.join(0, fresh);
-  assert.equal(fresh.sent[0]?.deck, 'b', 'the waiting deck did not go to the new engine');
+  assert.deepEqual(fresh.sent.map((sent) => sent.deck), ['c'], 'the new engine did not take the other request\'s deck alone');
   fresh.finish(0);
-  assert.equal(new TextDecoder().decode((await waiting).bytes), 'output of b');
-  const failing = pool.run('c', 2, { id: 2, signal });
+  assert.equal(new TextDecoder().decode((await other).bytes), 'output of c');
+  const failing = pool.run('d', 2, { id: 3, signal: new AbortController().signal });
+  const after = pool.run('e', 3, { id: 3, signal: new AbortController().signal });
   const another = enginePort();
   pool.join(0, another, "nec2c's worker failed: trap");
   await assert.rejects(failing, (error) => error instanceof EngineLost && error.message === "nec2c's worker failed: trap");
+  assert.deepEqual(another.sent.map((sent) => sent.deck), ['e'], 'a deck of another request was dropped with the failed one');
+  another.finish(0);
+  await after;
 });
 
 test('an engine whose module fails answers with the reason', async () => {
@@ -218,8 +225,10 @@ test('a cancelled request\'s waiting decks never start; an engine lost ends the 
   assert.equal(posted.filter((data) => data.kind === 'result').length, 0, 'a cancelled request had a result');
   coordinator.simulate({ id: 2, lane: 'design', request: {} });
   await settle();
-  coordinator.joined({ slot: 0, port: enginePort(), reason: "nec2c's worker failed: trap" });
+  const replacement = enginePort();
+  coordinator.joined({ slot: 0, port: replacement, reason: "nec2c's worker failed: trap" });
   await settle();
   const [result] = posted.filter((data) => data.kind === 'result');
   assert.deepEqual([result?.id, result?.result], [2, { state: 'unmodelled', reason: "nec2c's worker failed: trap" }]);
+  assert.equal(replacement.sent.length, 0, 'a deck of the failed request started on the engine that replaced the lost one');
 });

@@ -5,11 +5,13 @@
 // the datasheet's figures read back from the core), the rig's curve beside
 // the feed's; a length of 0, a negative loss, a velocity factor over 1 and
 // a Z0 of 0 each refused in words with nothing shown changed; a sweep
-// taken at the rig through RG-58 referred to the feed; the match
+// taken at the rig through RG-58 referred to the feed, and an SWR meter's
+// reading typed there referred by the loss alone, its frequency kept; the match
 // rows, the series coil's figures, F′'s row; the deck saved with the line
 // and the coil, the sweep at the rig saved; the Smith chart under
 // axe-core's rules at 360 px and screenshots of it; the printed page one
-// sheet. The figures for 14.2 MHz through 30 m of each type are printed.
+// sheet; F′ designed, the rig's figures at the target as #simulated's
+// others. The figures for 14.2 MHz through 30 m of each type are printed.
 //   node shack-browser-test.mjs PAGE SHOTS ENGINE...
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -184,6 +186,13 @@ for (const name of names) {
     yard = await tab.evaluate(yardSays);
     check(/the line loses .* dB there and back at .* MHz, more than 10 dB/.test(yard.reason), `through 300 m: ${yard.reason}`);
     await set(tab, 'feedline-length', '30');
+    // An SWR meter's reading typed at the rig: referred by the loss alone,
+    // its frequency kept, and the words say so.
+    await set(tab, 'measured-mhz', '14.1');
+    await until(tab, () => document.getElementById('measured').dataset.minimumMhz === '14.1', 'the reading at the rig read', check);
+    yard = await tab.evaluate(yardSays);
+    check(yard.state === 'done' && /referred to the feed by the line's loss alone \(.* dB there and back\).* so it stays at 14\.1 MHz\.$/.test(yard.text),
+      `the reading at the rig: ${JSON.stringify(yard)}`);
     await set(tab, 'measured-at', 'feed');
     // axe-core's rules over the shack with a line chosen.
     await tab.evaluate(`(() => { ${axeSource}\n; return typeof window.axe; })()`);
@@ -197,6 +206,17 @@ for (const name of names) {
       const pages = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }).match(/^Pages:\s+(\d+)/m)?.[1];
       check(pages === '1', `the printed page with a line chosen: ${pages} sheets`);
     }
+    // F′ designed: #simulated's figures are at the target, and the rig's with them.
+    await tab.evaluate(() => document.getElementById('centre').click());
+    await until(tab, () => {
+      const data = document.getElementById('simulated').dataset;
+      return data.state === 'done' && data.figuresMhz === data.targetMhz && data.designMhz !== data.targetMhz && data.rigSwr !== undefined;
+    }, 'F\u2032 designed with the line', check, 120);
+    now = await tab.evaluate(state);
+    const atTarget = closedForm([Number(now.data.resistance), Number(now.data.reactance)], rg58, 30, Number(now.data.figuresMhz));
+    check(Math.abs(Number(now.data.figuresMhz) - 14.2) < 1e-5 && Math.abs(Number(now.data.rigSwr) - atTarget.swr) < 1e-4 * atTarget.swr &&
+      Math.abs(Number(now.data.rigResistance) - atTarget.r) < 1e-4 * Math.hypot(atTarget.r, atTarget.x),
+    `F\u2032: the rig's figures at ${now.data.figuresMhz} MHz: ${now.data.rigSwr} ${now.data.rigResistance} against ${JSON.stringify(atTarget)}`);
     check(tab.problems.length === 0, `errors in the page: ${tab.problems.join('; ')}`);
   } finally {
     await tab.close();

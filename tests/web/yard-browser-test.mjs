@@ -4,9 +4,10 @@
 // built 2 % short (simulated under node by the page's core, written in one
 // Touchstone dialect per engine) loaded as a person picks it, the measured
 // minimum and the trim, the trimmed beam's minimum against native nec2c on
-// this test's own deck; a CSV and a file over 10 MB refused with nothing
+// this test's own deck; a CSV too short and a file over 10 MB refused with nothing
 // shown changed; a .s2p with its noise parameters read and what was not
-// read said; the saves (the deck as simulated, nec_deck's with the pattern
+// read said; the picker's CSV, one analyser's layout per engine and the
+// SWR alone; the saves (the deck as simulated, nec_deck's with the pattern
 // after it, whose native nec2c run gives the panel's impedance and a
 // pattern; the .s1p read back by the page's reader; the CSV, each column
 // against it); the design of F′ against the kept
@@ -22,7 +23,7 @@ import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { pathToFileURL } from 'node:url';
 import { namedEngines, open } from './engines.mjs';
-import { feedPoints, touchstone, yardOf } from './yard-sweeps.mjs';
+import { analyserCsv, feedPoints, touchstone, yardOf } from './yard-sweeps.mjs';
 
 const [pagePath, programPath, enginePath, necDeck, shots, ...words] = process.argv.slice(2);
 const names = namedEngines('yard browser', words);
@@ -170,7 +171,7 @@ for (const name of names) {
     }
 
     // Refused, and nothing shown changes.
-    for (const [what, text, reason] of [['a CSV', 'MHz,SWR\n14.0,1.5\n14.1,1.2\n14.2,1.1\n', 'CSV'], ['11 MB', null, 'MB']]) {
+    for (const [what, text, reason] of [['a CSV', 'MHz,SWR\n14.0,1.5\n14.1,1.2\n', 'a sweep needs at least 3'], ['11 MB', null, 'MB']]) {
       await pick(tab, what === 'a CSV' ? 'sweep.csv' : 'big.s1p', text);
       await until(tab, () => document.getElementById('measured').dataset.state === 'refused', `${what} refused`, check);
       const after = await tab.evaluate(state);
@@ -214,6 +215,21 @@ for (const name of names) {
     const s2p = await tab.evaluate(() => ({ ...document.getElementById('measured').dataset, text: document.getElementById('measured').textContent }));
     check(Math.abs(Number(s2p.minimumMhz) - found) < 1e-6 && /Ignored: the noise parameters on lines \d+ to \d+\.$/.test(s2p.text),
       `the .s2p with noise parameters: ${s2p.state}, ${s2p.minimumMhz} MHz against ${found}: ${s2p.text}`);
+
+    // The picker offers the analysers' CSV exports, and each engine reads
+    // one layout to the minimum its Touchstone file gave; the SWR alone
+    // gives the minimum and says there is no impedance.
+    const accepted = await tab.evaluate(() => document.getElementById('measured-file').accept);
+    check(accepted.split(',').includes('.csv'), `the file picker offers ${accepted}`);
+    const layout = { chromium: 'antscope', firefox: 'coppermountain', webkit: 'librevna' }[name];
+    for (const [file, kind] of [[`short-${layout}.csv`, layout], ['short-vswr.csv', 'vswr']]) {
+      await tab.evaluate(() => { document.getElementById('measured').dataset.state = 'stale'; });
+      await pick(tab, file, analyserCsv(feedPoints(short), kind));
+      await until(tab, () => /done|refused/.test(document.getElementById('measured').dataset.state), `${file} read`, check);
+      const read = await tab.evaluate(() => ({ ...document.getElementById('measured').dataset, text: document.getElementById('measured').textContent }));
+      check(read.state === 'done' && Math.abs(Number(read.minimumMhz) / found - 1) < 5e-5 && (read.impedance === 'none') === (kind === 'vswr') &&
+        read.text.includes('SWR alone') === (kind === 'vswr'), `${file}: ${read.state}, ${read.minimumMhz} MHz against ${found}: ${read.reason ?? read.text}`);
+    }
 
     // The saves.
     // The deck as simulated: nec_deck's for the same wire and sweep, the

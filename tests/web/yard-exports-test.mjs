@@ -1,7 +1,7 @@
 // The module's exports as the page calls them, through the one helper: the
 // design's figures and cut list from one reading ("14,2" is the 14.0 MHz
-// beam), the trim's sign and wires, a Touchstone file read and ones
-// refused, a file's size asked before it is read, a request refused by the
+// beam), the trim's sign and wires, a Touchstone file and analysers' CSV
+// files read and ones refused, a file's size asked before it is read, a request refused by the
 // field's name, and a long sweep thinned once.
 //   node yard-exports-test.mjs quentravolis.wasm
 import assert from 'node:assert/strict';
@@ -125,15 +125,32 @@ assert.deepEqual(ask(exports, 'reading', { typed: '17.1', target_mhz: 14.2 }),
   { state: 'refused', reason: '17.1 MHz is more than 20 % from the beam\'s 14.2 MHz: not a reading of this beam' });
 assert.deepEqual(ask(exports, 'reading', { typed: '14.15' }), { state: 'refused', reason: 'target_mhz must be more than 0' });
 
-// NanoVNA-Saver's dialect, whole hertz; and a CSV refused with its reason.
+// NanoVNA-Saver's dialect, whole hertz; and the analysers' CSV exports through
+// the same export (tests/simulation/analyser_csv_test.cpp has each layout's source).
 const nanovna = '# HZ S RI R 50\r\n14000000 0.5 0.1\r\n14100000 0.2 0.1\r\n14200000 0.1 0\r\n14300000 0.2 -0.1\r\n14400000 0.5 -0.1\r\n';
 const measured = ask(exports, 'measured', nanovna, 14.2);
 assert.equal(measured.state, 'done');
 assert.equal(measured.points.length, 5);
 assert.ok(Math.abs(measured.minimum.mhz - 14.2) < 1e-9, measured.minimum.mhz);
 const csv = ask(exports, 'measured', 'MHz,SWR\n14.0,1.5\n14.1,1.2\n', 14.2);
-assert.equal(csv.state, 'refused');
-assert.ok(csv.reason.length > 10, csv.reason);
+assert.deepEqual(csv, { state: 'refused', reason: 'the file has 2 points; a sweep needs at least 3' });
+// AntScope2's export, and the same sweep as S11 in hertz: one minimum.
+const antscope = ask(exports, 'measured', '#Frequency(MHz);R;X\r\n14.000000,90.00,0.00\r\n14.100000,60.00,0.00\r\n' +
+  '14.200000,50.00,0.00\r\n14.300000,60.00,0.00\r\n14.400000,90.00,0.00\r\n', 14.2);
+assert.equal(antscope.state, 'done', antscope.reason);
+assert.equal(antscope.impedance, true);
+assert.ok(Math.abs(antscope.minimum.mhz - 14.2) < 1e-9, antscope.minimum.mhz);
+assert.deepEqual(antscope.points[2], [14.2, 50, 0, 1]);
+// The SWR alone: a minimum, said to have no impedance, its R and X null.
+const swr = ask(exports, 'measured', 'Frequency,S11_VSWR,\n14000000,1.8,\n14100000,1.2,\n14200000,1.05,\n14300000,1.2,\n' +
+  '14400000,1.8,\n', 14.2);
+assert.equal(swr.state, 'done', swr.reason);
+assert.equal(swr.impedance, false);
+assert.deepEqual(swr.points[2], [14.2, null, null, 1.05]);
+assert.ok(swr.words.includes('The file gives the SWR alone, without the impedance.'), swr.words);
+assert.ok(swr.words.includes('Read the frequencies as hertz, which the header does not name.'), swr.words);
+assert.equal(ask(exports, 'measured', 'Frequency;R;X\n14,0;50;0\n14,1;-1;0\n', 14.2).reason,
+  "line 3: '-1' is a negative resistance: a feed's is 0 or more");
 // Nothing simulated yet: nothing to save.
 assert.equal(ask(exports, 'saved_s1p').state, 'refused');
 console.log('exports: design, cut list, trim, Touchstone and refusals as the page asks them');
@@ -176,6 +193,18 @@ assert.deepEqual(big, { state: 'refused', reason: 'big.s1p is 11.0 MB, more than
 assert.equal(ask(exports, 'file_size', 'sweep.s1p', 10 * 1024 * 1024).state, 'done');
 assert.equal(ask(exports, 'file_size', 'sweep.s1p', 0).reason, 'the file is empty');
 assert.equal(ask(exports, 'file_size', 'sweep.s1p', NaN).state, 'refused');
+assert.equal(ask(exports, 'file_size', 'big.csv', 11 * 1024 * 1024).reason,
+  'big.csv is 11.0 MB, more than an analyser\'s sweep: not an analyser\'s CSV file');
+// A link's or the storage's settings, each checked by the core: the page
+// sets those it gives back and says the rest (tests/simulation/page_state_test.cpp).
+assert.deepEqual(ask(exports, 'page_state', { from: 'link', fields: { f: '14.2', ground: 'average', height: 'ten', au: 'cm', allow: '15' } }),
+  { values: [['f', '14.2'], ['ground', 'average'], ['au', 'cm'], ['allow', '15']],
+    notes: ['From the link: The height \u201cten\u201d is not a number of feet: type one, such as 33; the page\'s own setting stays.'] });
+assert.deepEqual(ask(exports, 'page_state', '{"fields":'), { values: [], notes: ['From the link: its settings cannot be read; the page\'s own setting stays.'] });
+// Which stored sweeps stay: the newest five of a design, within 2 MB; one not as written goes.
+const stored = Array.from({ length: 7 }, (_, at) => ({ design: '14.2', bytes: 1000, time_ms: 1e12 + at }));
+assert.deepEqual(ask(exports, 'kept_sweeps', { sweeps: [...stored, { design: '14.2', bytes: '1', time_ms: 2e12 }] }).kept, [2, 3, 4, 5, 6]);
+assert.equal(ask(exports, 'kept_sweeps', { sweeps: 3 }).state, 'refused');
 console.log('yard exports: the reading checks, the figures finite, what was not read named');
 
 // A long sweep keeps its count and its minimum, and is drawn from at most
@@ -195,3 +224,16 @@ assert.equal(long.points.at(-1)[0], 14.4999);
 assert.ok(Math.abs(long.minimum.mhz - 14.26) < 1e-3, long.minimum.mhz);
 assert.equal(readMeasured(core, 'MHz,SWR\n14,1.5\n', 14.2).state, 'refused');
 console.log('exports: a long sweep read in the reader worker\'s way');
+
+// A sweep of the SWR alone taken at the rig, and a reading typed there, as
+// the page hands them on: referred by the line's loss alone, each
+// frequency kept (tests/simulation/shack_test.cpp).
+const rg58 = { line: 'rg58', length: '30', unit: 'm', target_mhz: 14.2 };
+const alone = ask(exports, 'refer', { points: [[14, 2], [14.2, 1.5], [14.4, 1.8]], ...rg58 });
+assert.equal(alone.referred, 'loss', JSON.stringify(alone));
+assert.deepEqual(alone.points.map(([mhz, r, x]) => [mhz, r, x]), [[14, null, null], [14.2, null, null], [14.4, null, null]]);
+assert.ok(alone.points.every(([, , , swr], at) => swr > alone.at_rig[at][1]), JSON.stringify(alone.points));
+assert.ok(alone.words.startsWith('Referred to the feed by the loss alone of 30 m of RG-58'), alone.words);
+const typed = ask(exports, 'refer', { reading_mhz: 14.1, ...rg58 });
+assert.equal(typed.mhz, 14.1);
+assert.ok(typed.words.endsWith('so it stays at 14.1 MHz.'), typed.words);

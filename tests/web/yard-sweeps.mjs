@@ -63,3 +63,22 @@ export function touchstone(points, { unit = 'MHz', parameter = 'S', format = 'RI
 
 // The sweep of a core's result as points [MHz, R, X].
 export const feedPoints = (result) => result.sweep.map(([mhz, , , r, x]) => [mhz, r, x]);
+
+// Our own writer of the points [MHz, R, X] as an analyser's program exports
+// them to CSV (tests/simulation/analyser_csv_test.cpp names each layout's
+// source): AntScope2's "#Frequency(MHz);R;X" over comma-separated data;
+// Copper Mountain's, its '!' comment naming the columns, in a locale of
+// semicolons and decimal commas; LibreVNA's S11 real and imaginary in hertz,
+// every value followed by its comma; and LibreVNA's VSWR alone.
+export function analyserCsv(points, layout) {
+  const s11 = (r, x) => { const d = (r + 50) ** 2 + x ** 2; return [(r * r - 2500 + x * x) / d, (100 * x) / d]; };
+  const swr = (r, x) => { const g = Math.hypot(r - 50, x) / Math.hypot(r + 50, x); return (1 + g) / (1 - g); };
+  const rows = {
+    antscope: () => ['#Frequency(MHz);R;X', ...points.map(([mhz, r, x]) => `${mhz.toFixed(6)},${r.toFixed(2)},${x.toFixed(2)}`)].join('\r\n'),
+    coppermountain: () => ['! COPPER MOUNTAIN TECHNOLOGIES, S5048', '! Date: 02.01.2027 17:30:00', '! Stimulus(Hz); S11 Re; S11 Im',
+      ...points.map(([mhz, r, x]) => [(mhz * 1e6).toFixed(1), ...s11(r, x).map((v) => v.toFixed(12))].join(';').replaceAll('.', ','))].join('\n'),
+    librevna: () => ['Frequency,S11_Real,S11_Imaginary,', ...points.map(([mhz, r, x]) => `${(mhz * 1e6).toPrecision(10)},${s11(r, x).map((v) => v.toPrecision(10)).join(',')},`)].join('\n'),
+    vswr: () => ['Frequency,S11_VSWR,', ...points.map(([mhz, r, x]) => `${(mhz * 1e6).toPrecision(10)},${swr(r, x).toPrecision(10)},`)].join('\n'),
+  };
+  return `${rows[layout]()}\n`;
+}

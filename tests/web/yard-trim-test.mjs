@@ -85,7 +85,7 @@ const refusals = [
   ['empty', '', /empty/],
   ['blanks only', ' \r\n\n', /empty/],
   ['binary', '\0\x01\x02PK\x03\x04', /binary/],
-  ['a CSV', 'MHz,R,X\n14.0,40,-10\n14.1,45,-5\n', /CSV/],
+  ['a CSV too short', 'MHz,R,X\n14.0,40,-10\n14.1,45,-5\n', /^the file has 2 points; a sweep needs at least 3$/],
   ['a bad number on line 4', good.replace('14.2 ', '14.2x '), /^line 4: .*not a number/],
   ['the minimum at the first point', touchstone([[14.2, 50, 0], [14.3, 40, 10], [14.4, 35, 20]]), /measure wider/],
   ['the minimum at the last point', touchstone([[13.9, 35, -20], [14.0, 40, -10], [14.2, 50, 0]]), /measure wider/],
