@@ -280,8 +280,8 @@ async function engineRun(engine) {
       await tab.evaluate(() => { const panel = document.getElementById('simulated'); if (panel) panel.dataset.state = 'stale'; });
       await submit(tab, '14.2');
       // 14.2 MHz in free space is simulated on any machine, however slow or busy.
-      const simulated = await simulationEnded(tab);
-      check(simulated.state === 'done', `${where}: the simulation of 14.2 MHz ended ${simulated.state ?? 'never'} within 30 s: ${simulated.words}`);
+      const simulated = await simulationEnded(tab, 14.2);
+      check(simulated.state === 'done', `${where}: the simulation of 14.2 MHz was not done within 300 s: it shows ${simulated.state ?? 'nothing'}: ${simulated.words}`);
       const after = await axe(tab);
       axeCounts.push(`${where} ${before.length}+${after.length}`);
       check(before.length === 0, `${where}: axe-core before a design: ${before.join(', ')}`);
@@ -331,19 +331,22 @@ async function engineRun(engine) {
   return { failures, axeCounts, agent };
 }
 
-// The simulation panel's state once it has ended with the design on screen,
-// waited for up to 30 s, and its words.
-async function simulationEnded(tab) {
+// The simulation panel's state once it shows the design of `mhz` simulated,
+// and its words; else, after 300 s (ten times what two loaded cores take),
+// what it shows then. A result of a design typed before, ending after the
+// panel was marked stale, is not taken for this one's: only a result with
+// this design's frequency is.
+async function simulationEnded(tab, mhz) {
   let now = {};
-  for (let i = 0; i < 300; i++) {
+  for (let i = 0; i < 3000; i++) {
     now = await tab.evaluate(() => {
       const panel = document.getElementById('simulated');
-      return { state: panel?.dataset.state, words: panel?.textContent.slice(0, 200) };
+      return { state: panel?.dataset.state, designMhz: Number(panel?.dataset.designMhz), words: panel?.textContent.slice(0, 200) };
     });
-    if (now.state === 'done' || now.state === 'unmodelled') return now;
+    if (now.state === 'done' && Math.abs(now.designMhz - mhz) < 1e-4) return now;
     await new Promise((done) => { setTimeout(done, 100); });
   }
-  return { state: null, words: now.words };
+  return now;
 }
 
 // The harness itself: an error thrown in the page and caught by nothing
