@@ -18,7 +18,9 @@ namespace quentravolis::simulation {
 namespace {
 
 // In the order the page sets them: a unit before the value typed in it.
-constexpr std::array<const char*, 10> keys = {"f", "t", "ground", "hu", "height", "wire", "au", "allow", "basis", "long"};
+// A custom sheath's figures come before the sheath, which is read with them.
+constexpr std::array<const char*, 14> keys = {"f", "t", "ground", "hu", "height", "wire", "metal", "imm", "ier", "ins",
+                                               "au", "allow", "basis", "long"};
 
 // Longer than any frequency a person types; a link may carry megabytes.
 constexpr std::size_t longest_typed = 64;
@@ -72,6 +74,17 @@ Check check_wire(std::string_view text) {
   for (const auto& choice : wire_choices())
     if (mm && *mm == choice.diameter_mm) return taken(shortest_text(choice.diameter_mm));
   return refused(joined({"no wire of ", quoted_value(text), " mm is offered"}));
+}
+
+Check check_metal(std::string_view text) {
+  if (!metal_named(text)) return refused(joined({"no metal is named ", quoted_value(text)}));
+  return taken(std::string(text));
+}
+
+Check check_insulation(std::string_view name, std::string_view mm_text, std::string_view er_text) {
+  const auto read = read_insulation(name, mm_text, er_text);
+  if (const auto* why = std::get_if<std::string>(&read)) return refused(*why);
+  return taken(std::string(name));
 }
 
 Check check_allowance_unit(std::string_view text) {
@@ -141,11 +154,23 @@ PageState read_page_state(std::string_view json) {
   };
   // A height and an allowance are read in their own units, which come first.
   std::string allowance_unit = "in", height_unit = "ft";
+  // A custom sheath's thickness and permittivity stand or fall together; a
+  // custom sheath refused says why itself, so its figures go without a word.
+  const std::string_view sheath_mm = text_of("imm").value_or(""), sheath_er = text_of("ier").value_or("");
+  const Check figures = check_insulation("custom", sheath_mm, sheath_er);
+  const bool sheath_custom = text_of("ins") == std::optional<std::string_view>("custom");
   for (const char* key : keys) {
     const auto text = text_of(key);
     if (!text) continue;
     const std::string_view name = key;
+    if ((name == "imm" || name == "ier") && !figures.taken) {
+      if (!sheath_custom && (name == "imm" || !text_of("imm"))) state.notes.push_back(sentence(from, figures.text));
+      continue;
+    }
     Check check = name == "f"        ? check_typed(*text)
+                  : name == "imm" || name == "ier" ? taken(std::string(*text))
+                  : name == "metal"  ? check_metal(*text)
+                  : name == "ins"    ? check_insulation(*text, sheath_mm, sheath_er)
                   : name == "t"      ? check_target(*text)
                   : name == "ground" ? check_ground(*text)
                   : name == "height" ? check_height(*text, height_unit)

@@ -16,6 +16,7 @@ import { element } from './controls.js';
 // the core gives them back (a unit before the value typed in it); `f` is
 // the frequency designed and `t` the target kept while F′ is designed.
 const controls = [['ground', 'ground'], ['hu', 'height-unit'], ['height', 'height'], ['wire', 'wire'],
+  ['metal', 'wire-metal'], ['imm', 'insulation-mm'], ['ier', 'insulation-er'], ['ins', 'insulation'],
   ['au', 'allowance-unit'], ['allow', 'allowance'], ['basis', 'cut-basis'], ['long', 'cut-long']];
 // A unit is set as it is, without the change that shows the value in it.
 const silent = new Set(['hu', 'au']);
@@ -74,6 +75,11 @@ export function pageState(exports, { panel, design }) {
     for (const [key, id] of controls) {
       const control = document.getElementById(id);
       if (control) now[key] = control.value;
+    }
+    // A sheath's figures matter only to a custom one.
+    if (now.ins !== 'custom') {
+      delete now.imm;
+      delete now.ier;
     }
     return now;
   }

@@ -16,12 +16,14 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 TEST(PageState, TakesEachSettingItsReaderTakes) {
   const PageState state = read_page_state(
       R"({"from":"link","fields":{"f":"14,2","t":"14.20","ground":"average","height":" 33 ","hu":"ft","wire":"2.0",)"
+      R"("metal":"aluminium","ins":"custom","imm":"0.8","ier":"2.3",)"
       R"("au":"cm","allow":"15","basis":"printed","long":"3"}})");
   EXPECT_TRUE(state.notes.empty()) << state.notes.front();
   // In the keys' order, each value after its unit; the target and the
   // wire as the page's own controls write them.
   EXPECT_EQ(state.values, (Values{{"f", "14,2"}, {"t", "14.2"}, {"ground", "average"}, {"hu", "ft"}, {"height", " 33 "},
-                                  {"wire", "2"}, {"au", "cm"}, {"allow", "15"}, {"basis", "printed"}, {"long", "3"}}));
+                                  {"wire", "2"}, {"metal", "aluminium"}, {"imm", "0.8"}, {"ier", "2.3"}, {"ins", "custom"},
+                                  {"au", "cm"}, {"allow", "15"}, {"basis", "printed"}, {"long", "3"}}));
 }
 
 // Each value a link may carry that its reader refuses: left out, with the
@@ -36,6 +38,13 @@ TEST(PageState, LeavesOutWhatItsReaderRefusesWithAWord) {
       {R"({"ground":"swamp"})", "From the link: no ground is named \u201cswamp\u201d; the page's own setting stays."},
       {R"({"hu":"furlongs"})", "From the link: no unit of height is named \u201cfurlongs\u201d; the page's own setting stays."},
       {R"({"wire":"3"})", "From the link: no wire of \u201c3\u201d mm is offered; the page's own setting stays."},
+      {R"({"metal":"gold"})", "From the link: no metal is named \u201cgold\u201d; the page's own setting stays."},
+      {R"({"ins":"tape"})", "From the link: no insulation named \u201ctape\u201d; the page's own setting stays."},
+      // A custom sheath's figures refused leave the sheath out too, in one sentence.
+      {R"({"ins":"custom","imm":"9","ier":"3"})", nullptr},
+      {R"({"ins":"custom","imm":"0.5","ier":"many"})",
+       "From the link: The insulation's permittivity \u201cmany\u201d is not a number: type one, such as 3.5; the page's own setting stays."},
+      {R"({"imm":"thick","ier":"3"})", nullptr},
       {R"({"t":"0"})", "From the link: the target \u201c0\u201d is no frequency; the page's own setting stays."},
       {R"({"t":"1e999"})", "From the link: the target \u201c1e999\u201d is no frequency; the page's own setting stays."},
       {R"({"allow":"-2"})", nullptr},

@@ -46,7 +46,8 @@ const state = () => {
   const at = (id) => document.getElementById(id);
   return { typed: at('frequency').value, allowance: at('allowance')?.value, basis: at('cut-basis')?.value, long: at('cut-long')?.value,
     cutBasis: at('cutlist')?.dataset.basis, cutLong: at('cutlist')?.dataset.cutLongPercent, allowanceUnit: at('allowance-unit')?.value,
-    wire: at('wire')?.value, search: location.search, hash: location.hash, notes: at('restored')?.textContent ?? null,
+    wire: at('wire')?.value, metal: at('wire-metal')?.value, sheath: at('insulation')?.value, sheathMm: at('insulation-mm')?.value,
+    search: location.search, hash: location.hash, notes: at('restored')?.textContent ?? null,
     simulated: { ...at('simulated').dataset }, measured: { ...at('measured').dataset },
     history: [...document.querySelectorAll('#history li')].map((item) => Number(item.dataset.minimumMhz)),
     older: document.querySelectorAll('#simulated svg.swr path.measured.older').length,
@@ -66,12 +67,18 @@ for (const name of names) {
   const tab = await open(name, { width: 1280, height: 800 });
   try {
     // A shared link: its settings set, designed, and scrolled to the cut list.
-    await tab.goto(`${url}?f=14.2&wire=1&au=cm&allow=10&basis=printed&long=3#cutlist`);
+    await tab.goto(`${url}?f=14.2&wire=1&metal=aluminium&ins=custom&imm=0.8&ier=2.3&au=cm&allow=10&basis=printed&long=3#cutlist`);
     await done(tab, check, 'the design the link names');
     await until(tab, () => window.scrollY > 0, 'the scroll to #cutlist', check, 5);
     let now = await tab.evaluate(state);
     check(now.typed === '14.2' && now.wire === '1' && now.allowanceUnit === 'cm' && now.allowance === '10' && now.simulated.diameterMm !== '2',
       `the link's settings: ${JSON.stringify([now.typed, now.wire, now.allowanceUnit, now.allowance, now.simulated.diameterMm])}`);
+    // The wire as bought: chosen, and the simulation made with it.
+    const asBought = (at) => at.metal === 'aluminium' && at.sheath === 'custom' && at.sheathMm === '0.8' &&
+      at.simulated.metal === 'aluminium' && Number(at.simulated.insulationMm) === 0.8;
+    check(asBought(now), `the link's wire as bought: ${JSON.stringify([now.metal, now.sheath, now.sheathMm, now.simulated.metal, now.simulated.insulationMm])}`);
+    check(now.search.includes('metal=aluminium') && now.search.includes('ins=custom') && now.search.includes('imm=0.8'),
+      `the wire as bought written back: ${now.search}`);
     check(now.basis === 'printed' && now.long === '3' && now.cutBasis === 'printed' && now.cutLong === '3',
       `the link's cut list: ${JSON.stringify([now.basis, now.long, now.cutBasis, now.cutLong])}`);
     check(now.cutlistTop !== null && now.cutlistTop >= -1 && now.cutlistTop < now.height && now.scrolled > 0,
@@ -83,8 +90,8 @@ for (const name of names) {
     await tab.goto(url);
     await done(tab, check, 'the design the storage names');
     now = await tab.evaluate(state);
-    check(now.typed === '14.2' && now.wire === '1' && now.allowance === '10' && now.notes === '',
-      `reopened from the storage: ${JSON.stringify([now.typed, now.wire, now.allowance, now.notes])}`);
+    check(now.typed === '14.2' && now.wire === '1' && now.allowance === '10' && now.notes === '' && asBought(now),
+      `reopened from the storage: ${JSON.stringify([now.typed, now.wire, now.allowance, now.notes, now.metal, now.sheath, now.simulated.insulationMm])}`);
 
     // A design's sweeps: two loaded, drawn together, the newest described.
     await pick(tab, 'first.s1p', touchstone(feedPoints(first)));
@@ -121,11 +128,13 @@ for (const name of names) {
     check(Math.abs(Number(now.measured.minimumMhz) - a) < 1e-9, `the first design again: #measured at ${now.measured.minimumMhz}`);
 
     // A link whose values the core refuses: each left out with its word.
-    await tab.goto(`${url}?f=14.2&height=ten&wire=3&zz=1`);
+    await tab.goto(`${url}?f=14.2&height=ten&wire=3&zz=1&metal=gold&ins=tape`);
     await done(tab, check, 'the design of a link with refused values');
     now = await tab.evaluate(state);
     check(now.notes.includes('The height \u201cten\u201d is not a number') && now.notes.includes('no wire of \u201c3\u201d mm') &&
-      now.notes.includes('\u201czz\u201d is no setting'), `the link's refusals: ${now.notes}`);
+      now.notes.includes('\u201czz\u201d is no setting') && now.notes.includes('no metal is named \u201cgold\u201d') &&
+      now.notes.includes('no insulation named \u201ctape\u201d') && now.simulated.metal === 'copper',
+      `the link's refusals: ${now.notes}, the metal ${now.simulated.metal}`);
     // The target a link keeps while F′ is designed.
     await tab.goto(`${url}?f=13.75&t=14.2`);
     await done(tab, check, 'the design of F\u2032 a link names');
