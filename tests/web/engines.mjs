@@ -94,8 +94,11 @@ async function chromium({ width, height, dark, cores }) {
   const requests = [];
   await context.route('**/*', (route) => {
     const url = route.request().url();
-    // A request never carries the fragment of the URL navigated to.
-    if (url === pageUrl?.split('#')[0]) return route.continue();
+    // A request never carries the fragment of the URL navigated to, and the
+    // page's own file is the page whatever state its query holds (a reload
+    // asks for the address the page wrote its state into).
+    const file = (address) => address.split(/[?#]/)[0];
+    if (pageUrl !== null && file(url) === file(pageUrl)) return route.continue();
     requests.push(url);
     return route.abort();
   });
