@@ -124,7 +124,7 @@ PageState read_page_state(std::string_view json) {
   PageState state;
   const auto read = read_json(json);
   const JsonValue* fields = nullptr;
-  std::string from = "link";
+  std::string_view from = "link";  // whence the settings came, named in each sentence
   if (const auto* value = std::get_if<JsonValue>(&read); value && value->kind == JsonValue::Kind::object) {
     if (const auto at = value->members.find("from"); at != value->members.end() && at->second.text == "storage")
       from = "page's storage";
