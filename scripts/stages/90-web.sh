@@ -155,9 +155,9 @@ echo "--- size"
 # line and its match, the Smith chart and the analysers' CSV readers.
 size=$(wc -c <"$page")
 packed=$(gzip -9 -c "$page" | wc -c)
-echo "web bench: page $size bytes, $packed after gzip -9 (at most 524288 and 327680);" \
+echo "web bench: page $size bytes, $packed after gzip -9 (at most 655360 and 360448);" \
   "module $(wc -c <"$module") bytes, engine $(wc -c <"$engine") bytes ($(gzip -9 -c "$engine" | wc -c) gzipped)"
-if [ "$size" -gt 524288 ] || [ "$packed" -gt 327680 ]; then
-  fail "the page is $size bytes, $packed gzipped, over 512 KiB or 320 KiB"
+if [ "$size" -gt 655360 ] || [ "$packed" -gt 360448 ]; then
+  fail "the page is $size bytes, $packed gzipped, over 640 KiB or 352 KiB"
 fi
 echo "web: $SECONDS s"

@@ -138,14 +138,14 @@ EOF
 }
 
 @test "a page over either size limit fails the web stage" {
-  # Over the size alone (600,000 bytes that gzip to a few hundred), and over
+  # Over the size alone (700,000 bytes that gzip to a few hundred), and over
   # the gzipped size alone (400,000 bytes that do not shrink).
-  for page in "head -c 600000 /dev/zero" "head -c 400000 /dev/urandom"; do
+  for page in "head -c 700000 /dev/zero" "head -c 400000 /dev/urandom"; do
     setup_web
     $page >"$tree/build/web/quentravolis.html"
     CI=true run bash "$tree/scripts/stages/90-web.sh"
     echo "$page: status $status: $output"
     [ "$status" -eq 1 ]
-    [[ $output == *"over 512 KiB or 320 KiB"* ]]
+    [[ $output == *"over 640 KiB or 352 KiB"* ]]
   done
 }
