@@ -18,3 +18,17 @@ export function simulationEnd(limitMs) {
     check();
   });
 }
+
+// From node: `test`'s answer in the page once it is truthy (a boolean or a
+// number: an element does not cross every engine's driver), polled every
+// 0.1 s; else, after `seconds` (by default ten times what two loaded cores
+// take for a design), a failed check in words and null.
+export async function until(tab, test, what, check, seconds = 300) {
+  for (let i = 0; i < seconds * 10; i++) {
+    const now = await tab.evaluate(test);
+    if (now) return now;
+    await new Promise((done) => { setTimeout(done, 100); });
+  }
+  check(false, `${what} within ${seconds} s`);
+  return null;
+}

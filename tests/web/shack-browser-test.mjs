@@ -17,9 +17,9 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { pathToFileURL } from 'node:url';
 import { namedEngines, open } from './engines.mjs';
+import { until } from './page-waits.mjs';
 
 const [pagePath, shots, ...words] = process.argv.slice(2);
 const names = namedEngines('shack browser', words);
@@ -27,17 +27,6 @@ const url = pathToFileURL(resolve(pagePath)).href;
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const failures = [];
 
-// `test` answers a boolean or a number: an element does not cross every
-// engine's driver.
-async function until(tab, test, what, check, seconds = 60) {
-  for (let i = 0; i < seconds * 10; i++) {
-    const now = await tab.evaluate(test);
-    if (now) return now;
-    await sleep(100);
-  }
-  check(false, `${what} within ${seconds} s`);
-  return null;
-}
 const set = (tab, id, value) => tab.evaluate((which, to) => {
   const control = document.getElementById(which);
   control.value = to;

@@ -14,6 +14,7 @@ import { resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { pathToFileURL } from 'node:url';
 import { namedEngines, open } from './engines.mjs';
+import { until } from './page-waits.mjs';
 import { analyserCsv, feedPoints, touchstone, yardOf } from './yard-sweeps.mjs';
 
 const [pagePath, programPath, enginePath, ...words] = process.argv.slice(2);
@@ -33,15 +34,6 @@ const pick = (tab, name, text) => tab.evaluate((fileName, content) => {
   input.files = transfer.files;
   input.dispatchEvent(new Event('change', { bubbles: true }));
 }, name, text);
-async function until(tab, test, what, check, seconds = 30) {
-  for (let i = 0; i < seconds * 10; i++) {
-    const now = await tab.evaluate(test);
-    if (now) return now;
-    await sleep(100);
-  }
-  check(false, `${what} within ${seconds} s`);
-  return null;
-}
 const state = () => {
   const at = (id) => document.getElementById(id);
   return { typed: at('frequency').value, allowance: at('allowance')?.value, basis: at('cut-basis')?.value, long: at('cut-long')?.value,
